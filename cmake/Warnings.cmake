@@ -1,0 +1,11 @@
+# One place for the compiler flags every target of the project uses.
+add_library(kestrel_flags INTERFACE)
+target_compile_features(kestrel_flags INTERFACE cxx_std_20)
+target_compile_options(kestrel_flags INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(KESTREL_SANITIZE)
+    target_compile_options(kestrel_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(kestrel_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(KESTREL_DEBUG_CHECKS)
+    target_compile_definitions(kestrel_flags INTERFACE KESTREL_DEBUG_CHECKS=1)
+endif()

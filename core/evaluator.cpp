@@ -1,0 +1,1303 @@
+#include "core/evaluator.h"
+
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/parser.h"
+#include "core/primitive_table.h"
+#include "core/printer.h"
+#include "core/strings.h"
+#include "core/symbols.h"
+#include "core/texts.h"
+
+namespace kestrel {
+
+RuntimeFlags gFlags;
+VoidHook gClearCallQueueHook = nullptr;
+
+namespace {
+
+// ---- registers ----------------------------------------------------------------------
+
+struct Registers {
+    NodeRef value = kNil;
+    NodeRef expression = kNil;
+    NodeRef remaining = kNil;
+    NodeRef inputs = kNil;
+    NodeRef procedure = kNil;
+    NodeRef instructionList = kNil;
+    NodeRef currentName = kNil;
+    NodeRef currentProcedure = kNil;
+    NodeRef previousProcedure = kNil;
+    NodeRef currentLine = kNil;
+    NodeRef previousLine = kNil;
+    NodeRef outputValue = kNil;
+    NodeRef throwTag = kNil;
+    NodeRef missingOutputName = kNil;
+    NodeRef missingOutputCallee = kNil;
+    NodeRef missingOutputContext = kNil;
+    NodeRef slotValues = kNil;
+    NodeRef bindings = kNil;
+    NodeRef frameMark = kNil;
+    // Formal binding in progress: the formals and inputs still to bind, and the mark.
+    NodeRef bindFormals = kNil;
+    NodeRef bindInputs = kNil;
+    NodeRef bindMark = kNil;
+    // The innermost loop.
+    NodeRef loopList = kNil;
+    std::int32_t loopCount = 0;
+
+    StopState stopState = StopState::Running;
+    ValueStatus valueStatus = ValueStatus::Instructions;
+    int tailFlag = 0;
+    std::int32_t repeatCount = -1;
+    int testValue = -1;
+    bool testSetHere = false;
+    int errorCatchDepth = 0;
+    int traceDepth = 0;
+    std::uint32_t callCount = 0;
+    bool traceAll = false;
+    bool stepAll = false;
+};
+
+Registers r;
+
+inline void set(NodeRef& reg, NodeRef v) {
+    reg = assignRef(reg, v);
+}
+
+// Indices of the primitives the sequence runner treats itself.
+std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
+
+// ---- the control stack --------------------------------------------------------------
+
+class ControlStack {
+  public:
+    ~ControlStack() { dropRef(top_); }
+    void save(NodeRef a, NodeRef b) {
+        addRef(a);
+        addRef(b);
+        NodeRef cell = newNode(Pair);
+        node(cell).first = a;
+        node(cell).third = b;
+        node(cell).rest = top_; // the new cell takes over the stack's reference
+        addRef(cell);
+        top_ = cell;
+    }
+    void restore(NodeRef& a, NodeRef& b) {
+        set(a, first(top_));
+        set(b, third(top_));
+        popList(top_);
+    }
+    // Drops the top save, giving its two nodes to the caller as counted references.
+    void pushInt(std::int32_t v) { pushRaw(std::uint32_t(v), top_); }
+    std::int32_t popInt() {
+        std::int32_t v = std::int32_t(node(top_).first);
+        popList(top_);
+        return v;
+    }
+    bool empty() const { return top_ == kNil; }
+
+  private:
+    NodeRef top_ = kNil;
+};
+
+// ---- helpers ------------------------------------------------------------------------
+
+bool throwing() {
+    return r.stopState == StopState::Throwing;
+}
+
+bool isCallOf(NodeRef expression, std::uint32_t index) {
+    if (nodeType(expression) & FlagList && expression && nodeType(first(expression)) == CaseWord) {
+        NodeRef p = procedureOf(first(expression));
+        return nodeType(p) == PrimTail && primitiveIndex(p) == index;
+    }
+    return false;
+}
+
+std::uint32_t tailPrimitiveOf(NodeRef expression) {
+    if (!isPairList(expression) || nodeType(first(expression)) != CaseWord) return UINT32_MAX;
+    NodeRef p = procedureOf(first(expression));
+    if (nodeType(p) != PrimTail) return UINT32_MAX;
+    return primitiveIndex(p);
+}
+
+bool isOutputIndex(std::uint32_t i) {
+    return i == indexOutput || i == indexOp;
+}
+
+NodeRef copyArray(NodeRef a) {
+    NodeRef copy = makeArray(arraySize(a));
+    if (copy == gUnbound) return copy;
+    node(copy).rest = node(a).rest;
+    NodeRef* from = arrayElements(a);
+    NodeRef* to = arrayElements(copy);
+    for (std::int32_t i = 0; i < arraySize(a); ++i) {
+        to[i] = from[i];
+        addRef(from[i]);
+    }
+    return copy;
+}
+
+void writeTraceIndent(int depth) {
+    if (depth > 0) currentWriter().write(std::string(std::size_t(depth), ' '));
+}
+
+bool symbolIsTraced(NodeRef name) {
+    return r.traceAll || (nodeType(name) == CaseWord && hasFlag(name, ProcedureTraced));
+}
+
+bool procedureIsStepped() {
+    if (r.stepAll) return true;
+    return r.currentProcedure && nodeType(r.currentProcedure) == CaseWord &&
+           hasFlag(r.currentProcedure, ProcedureStepped);
+}
+
+void stepLine(NodeRef line) {
+    if (symbolIsTraced(r.currentProcedure) || r.traceAll) writeTraceIndent(r.traceDepth - 1);
+    std::string text = formatText("%p", {line});
+    if (!host().confirmStep(localise("Single Step"), text)) {
+        if (r.stepAll)
+            r.stepAll = false;
+        else
+            raiseError(ErrorKind::Stopping, kNil);
+    }
+}
+
+// Finds the n-th SourceLine cell of a body's expressions (0-based).
+NodeRef nthSourceLine(NodeRef expressions, int n) {
+    for (NodeRef p = expressions; p; p = rest(p)) {
+        if (node(p).type == SourceLine && n-- == 0) return p;
+    }
+    return kNil;
+}
+
+int sourceLineIndex(NodeRef expressions, NodeRef cell) {
+    int n = 0;
+    for (NodeRef p = expressions; p && p != cell; p = rest(p))
+        if (node(p).type == SourceLine) ++n;
+    return n;
+}
+
+// Rebuilds the running procedure's body after a redefinition and finds the same line.
+void refreshStaleBody() {
+    NodeRef name = r.currentProcedure;
+    if (!name || nodeType(name) != CaseWord) return;
+    NodeRef record = procedureOf(name);
+    if (!isUserProcedure(record)) return;
+    NodeRef body = rest(procedureText(record));
+    if (!body || nodeType(body) != ProcTree) return;
+    int index = sourceLineIndex(rest(third(body)), r.remaining);
+    treeifyBody(name, record);
+    body = rest(procedureText(record));
+    if (nodeType(body) != ProcTree) return;
+    NodeRef cell = nthSourceLine(rest(third(body)), index);
+    if (cell) set(r.remaining, cell);
+}
+
+bool lineIsStale(NodeRef line) {
+    return nodeType(line) == ProcTree && first(third(line)) != gTreeGeneration;
+}
+
+NodeRef concatenate(NodeRef front, NodeRef back) {
+    if (!isPairList(front)) return back == gUnbound ? kNil : back;
+    NodeRef head = kNil, tail = kNil;
+    for (NodeRef p = front; isPairList(p); p = rest(p)) {
+        NodeRef cell = cons(first(p), kNil);
+        if (tail)
+            setRest(tail, cell);
+        else
+            head = cell;
+        tail = cell;
+    }
+    if (back != gUnbound) setRest(tail, back);
+    return head;
+}
+
+std::int32_t integerOr(NodeRef n, std::int32_t fallback) {
+    return nodeType(n) == Integer ? integerValue(n) : fallback;
+}
+
+} // namespace
+
+// ---- register access ----------------------------------------------------------------
+
+StopState stopState() {
+    return r.stopState;
+}
+void setStopState(StopState s) {
+    r.stopState = s;
+}
+NodeRef throwTag() {
+    return r.throwTag;
+}
+void setThrowTag(NodeRef tag) {
+    set(r.throwTag, tag);
+}
+NodeRef outputValue() {
+    return r.outputValue;
+}
+void setOutputValue(NodeRef v) {
+    set(r.outputValue, v);
+}
+ValueStatus valueStatus() {
+    return r.valueStatus;
+}
+void setValueStatus(ValueStatus v) {
+    r.valueStatus = v;
+}
+int tailFlag() {
+    return r.tailFlag;
+}
+NodeRef evaluatorCurrentName() {
+    return r.currentName;
+}
+void setEvaluatorCurrentName(NodeRef name) {
+    set(r.currentName, name);
+}
+NodeRef evaluatorCurrentLine() {
+    return r.currentLine;
+}
+void setEvaluatorCurrentLine(NodeRef line) {
+    set(r.currentLine, line);
+}
+NodeRef currentProcedureName() {
+    return r.currentProcedure;
+}
+void setCurrentProcedureName(NodeRef name) {
+    set(r.currentProcedure, name);
+}
+NodeRef previousProcedureName() {
+    return r.previousProcedure;
+}
+NodeRef previousLine() {
+    return r.previousLine;
+}
+void chargeErrorToCaller() {
+    set(r.currentProcedure, r.previousProcedure);
+    set(r.currentLine, r.previousLine);
+}
+NodeRef slotValues() {
+    return r.slotValues;
+}
+std::int32_t repeatCount() {
+    return r.repeatCount;
+}
+int& testValue() {
+    return r.testValue;
+}
+bool& testSetHere() {
+    return r.testSetHere;
+}
+int errorCatchDepth() {
+    return r.errorCatchDepth;
+}
+std::uint32_t& callCount() {
+    return r.callCount;
+}
+bool& traceAll() {
+    return r.traceAll;
+}
+bool& stepAll() {
+    return r.stepAll;
+}
+NodeRef missingOutputName() {
+    return r.missingOutputName;
+}
+NodeRef missingOutputCallee() {
+    return r.missingOutputCallee;
+}
+NodeRef missingOutputContext() {
+    return r.missingOutputContext;
+}
+void dropMissingOutputCallee() {
+    set(r.missingOutputCallee, kNil);
+}
+
+NodeRef bindingsTop() {
+    return r.bindings;
+}
+void setFrameMark(NodeRef mark) {
+    set(r.frameMark, mark);
+}
+
+void initEvaluator() {
+    auto table = primitiveTable();
+    for (std::uint32_t i = 0; i < table.size(); ++i) {
+        std::string_view name = table[i].name;
+        if (name == "output") indexOutput = i;
+        if (name == "op") indexOp = i;
+        if (name == ".maybeoutput") indexMaybeOutput = i;
+        if (name == "stop") indexStop = i;
+    }
+    r.repeatCount = -1;
+    set(r.value, gUnbound);
+    set(r.outputValue, gUnbound);
+    set(r.throwTag, gUnbound);
+}
+
+void shutdownEvaluator() {
+    NodeRef* all[] = {&r.value,
+                      &r.expression,
+                      &r.remaining,
+                      &r.inputs,
+                      &r.procedure,
+                      &r.instructionList,
+                      &r.currentName,
+                      &r.currentProcedure,
+                      &r.previousProcedure,
+                      &r.currentLine,
+                      &r.previousLine,
+                      &r.outputValue,
+                      &r.throwTag,
+                      &r.missingOutputName,
+                      &r.missingOutputCallee,
+                      &r.missingOutputContext,
+                      &r.slotValues,
+                      &r.frameMark,
+                      &r.bindFormals,
+                      &r.bindInputs,
+                      &r.bindMark,
+                      &r.loopList};
+    unwindBindings(kNil);
+    for (NodeRef* reg : all)
+        set(*reg, kNil);
+}
+
+void bindVariable(NodeRef name, NodeRef mark) {
+    for (NodeRef p = r.bindings; p && p != mark; p = rest(p)) {
+        NodeRef saved = first(first(p));
+        if (saved == name || symbolOf(saved) == symbolOf(name)) return;
+    }
+    NodeRef cell = cons(name, kNil);
+    setThird(cell, valueOf(name));
+    pushList(cell, r.bindings);
+    if (hasFlag(name, VariableStepped)) raiseError(ErrorKind::ShadowedByLocal, name);
+}
+
+void unwindBindings(NodeRef mark) {
+    while (r.bindings && r.bindings != mark) {
+        NodeRef cell = first(r.bindings);
+        setValue(first(cell), third(cell));
+        popList(r.bindings);
+    }
+}
+
+bool checkStop(bool pump) {
+    if (pump && gFlags.yieldEnabled) host().pumpMessages();
+    if (gFlags.haltRequested) {
+        gFlags.haltRequested = false;
+        if (gClearCallQueueHook) gClearCallQueueHook();
+        raiseError(ErrorKind::Stopping, kNil);
+        return true;
+    }
+    if (gFlags.pauseRequested) {
+        gFlags.pauseRequested = false;
+        freeIfUnreferenced(runPause());
+    }
+    return false;
+}
+
+NodeRef procedureFromText(NodeRef text, NodeRef sourceLines) {
+    if (!isPairList(text) || !isList(first(text))) {
+        raiseError(ErrorKind::BadInput, text);
+        return gUnbound;
+    }
+    int required = 0, optional = 0;
+    bool hasRest = false, hasDefault = false;
+    int defaultCount = 0;
+    for (NodeRef p = first(text); p; p = rest(p)) {
+        NodeRef f = first(p);
+        std::uint16_t t = nodeType(f);
+        bool ok = true;
+        if (hasDefault) {
+            ok = false; // nothing may follow the default count
+        } else if (t & FlagNumber) {
+            NodeRef n = toNumber(f);
+            ok = nodeType(n) == Integer && integerValue(n) >= required &&
+                 (hasRest || integerValue(n) <= required + optional);
+            if (ok) defaultCount = integerValue(n), hasDefault = true;
+        } else if (t & FlagWord) {
+            ok = optional == 0 && !hasRest;
+            ++required;
+        } else if (isPairList(f) && (nodeType(first(f)) & FlagWord)) {
+            if (rest(f)) {
+                ok = !hasRest;
+                ++optional;
+            } else {
+                ok = !hasRest;
+                hasRest = true;
+            }
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            raiseError(ErrorKind::BadInput, first(text));
+            return gUnbound;
+        }
+    }
+    if (!hasDefault) defaultCount = required;
+    int maximum = hasRest ? -1 : required + optional;
+    return makeList(text, sourceLines, makeInteger(required), makeInteger(defaultCount),
+                    makeInteger(maximum));
+}
+
+// ---- the dispatcher -----------------------------------------------------------------
+
+namespace {
+
+enum Label : std::uint32_t {
+    // Resume points are the values of ResumePoint; these are internal steps.
+    LabelSequenceLoop = 100,
+    LabelEvalTail,
+    LabelEvalOwnFrame,
+    LabelEvalExpression,
+    LabelCollectInputs,
+    LabelNextInput,
+    LabelInputsDone,
+    LabelApply,
+    LabelApplyProcedure,
+    LabelBindFormals,
+    LabelLoopEnd,
+    LabelStartBody,
+    LabelLoopNextPass,
+    LabelContinue,
+};
+
+} // namespace
+
+NodeRef evaluate(NodeRef list, ResumePoint start) {
+    // Entry: save every register this run may change, so a nested run (the error action,
+    // pause, loading a file) leaves the outer one as it found it.
+    NodeRef* saved[] = {&r.expression,        &r.remaining,           &r.inputs,
+                        &r.procedure,         &r.instructionList,     &r.currentName,
+                        &r.currentProcedure,  &r.previousProcedure,   &r.currentLine,
+                        &r.previousLine,      &r.slotValues,          &r.frameMark,
+                        &r.missingOutputName, &r.missingOutputCallee, &r.missingOutputContext,
+                        &r.bindFormals,       &r.bindInputs,          &r.bindMark,
+                        &r.loopList};
+    constexpr std::size_t kSaved = std::size(saved);
+    NodeRef savedValues[kSaved];
+    for (std::size_t i = 0; i < kSaved; ++i) {
+        savedValues[i] = *saved[i];
+        addRef(savedValues[i]);
+    }
+    const int savedTail = r.tailFlag, savedTest = r.testValue;
+    const std::int32_t savedLoopCount = r.loopCount;
+    const ValueStatus savedStatus = r.valueStatus;
+    set(r.frameMark, r.bindings);
+    NodeRef entryMark = r.bindings;
+    addRef(entryMark);
+
+    ControlStack stack;
+    std::uint32_t resume = PointDone;
+    auto pushPoint = [&](std::uint32_t point) {
+        stack.pushInt(std::int32_t(resume));
+        resume = point;
+    };
+
+    set(r.instructionList, list);
+    set(r.value, gUnbound);
+    std::uint32_t label = start;
+
+    for (;;) {
+        switch (label) {
+        case LabelContinue: {
+            std::uint32_t taken = resume;
+            if (taken != PointDone) resume = std::uint32_t(stack.popInt());
+            label = taken;
+            break;
+        }
+
+        case PointDone: {
+            unwindBindings(entryMark);
+            dropRef(entryMark);
+            for (std::size_t i = 0; i < kSaved; ++i) {
+                set(*saved[i], savedValues[i]);
+                dropRef(savedValues[i]);
+            }
+            r.tailFlag = savedTail;
+            r.testValue = savedTest;
+            r.loopCount = savedLoopCount;
+            r.valueStatus = savedStatus;
+            NodeRef result = r.value;
+            r.value = gUnbound;
+            unrefKeep(result);
+            return result;
+        }
+
+        case PointRunLine:
+            set(r.currentLine, r.instructionList);
+            pushPoint(PointEndOfLine);
+            label = PointRunSequence;
+            break;
+
+        case PointEndOfLine:
+            if (r.value != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, r.value);
+            set(r.value, gUnbound);
+            label = LabelContinue;
+            break;
+
+        case PointRunSequence: {
+            NodeRef tree = buildTree(r.instructionList);
+            set(r.value, gUnbound);
+            if (nodeType(tree) != ProcTree) {
+                label = LabelContinue;
+                break;
+            }
+            set(r.remaining, rest(third(tree)));
+            label = LabelSequenceLoop;
+            break;
+        }
+
+        case LabelSequenceLoop: {
+            if (r.stopState != StopState::Running || r.value != gUnbound || !r.remaining ||
+                r.remaining == gUnbound) {
+                label = LabelContinue;
+                break;
+            }
+            if (node(r.remaining).type == SourceLine) {
+                if (lineIsStale(third(r.remaining))) refreshStaleBody();
+                set(r.currentLine, third(r.remaining));
+                if (procedureIsStepped()) {
+                    stepLine(r.currentLine);
+                    if (throwing()) {
+                        label = LabelContinue;
+                        break;
+                    }
+                }
+            }
+            set(r.expression, first(r.remaining));
+            set(r.remaining, rest(r.remaining));
+            const bool inProcedure = r.currentProcedure != kNil;
+            const ValueStatus vs = r.valueStatus;
+            // 5. The tail primitives.
+            std::uint32_t tailIndex = tailPrimitiveOf(r.expression);
+            if (tailIndex != UINT32_MAX) {
+                NodeRef word = first(r.expression);
+                NodeRef inputExpression = rest(r.expression) ? first(rest(r.expression)) : kNil;
+                bool missingInput =
+                    rest(r.expression) && first(rest(r.expression)) == gMissingInputs;
+                if (isOutputIndex(tailIndex)) {
+                    set(r.missingOutputContext, makeList(word, r.currentProcedure, r.currentLine));
+                    set(r.missingOutputCallee, kNil);
+                    if (!missingInput &&
+                        (vs == ValueStatus::BodyRequired || vs == ValueStatus::BodyAccepting)) {
+                        r.valueStatus = ValueStatus::Required;
+                        set(r.expression, inputExpression);
+                        label = LabelEvalTail;
+                        break;
+                    }
+                    if (!inProcedure) {
+                        raiseError(ErrorKind::OnlyInProcedure, word);
+                        label = LabelSequenceLoop;
+                        break;
+                    }
+                    if (!missingInput && vs != ValueStatus::LoopBody &&
+                        vs != ValueStatus::Accepting) {
+                        r.valueStatus = ValueStatus::Required;
+                        set(r.expression, inputExpression);
+                        set(r.remaining, kNil);
+                        label = LabelEvalOwnFrame;
+                        break;
+                    }
+                    label = LabelEvalOwnFrame; // evaluated normally: the primitive runs
+                    break;
+                }
+                if (tailIndex == indexMaybeOutput && !missingInput) {
+                    set(r.expression, inputExpression);
+                    r.valueStatus = ValueStatus::Accepting;
+                    label = LabelEvalTail;
+                    break;
+                }
+                if (tailIndex == indexStop) {
+                    if (!inProcedure) {
+                        raiseError(ErrorKind::OnlyInProcedure, word);
+                        label = LabelSequenceLoop;
+                        break;
+                    }
+                    switch (vs) {
+                    case ValueStatus::Instructions:
+                    case ValueStatus::BodyAccepting: label = LabelContinue; break;
+                    case ValueStatus::Required:
+                    case ValueStatus::BodyRequired:
+                        set(r.missingOutputCallee, r.currentName);
+                        label = LabelContinue;
+                        break;
+                    case ValueStatus::LoopBody: label = LabelEvalOwnFrame; break;
+                    case ValueStatus::Accepting:
+                        set(r.missingOutputCallee, r.currentName);
+                        label = LabelEvalTail;
+                        break;
+                    }
+                    break;
+                }
+            }
+            // 6. Tail position.
+            if (!r.remaining) {
+                if (vs == ValueStatus::BodyRequired || vs == ValueStatus::LoopBody) {
+                    set(r.missingOutputCallee, r.currentName);
+                    set(r.remaining, gUnbound);
+                    label = LabelEvalOwnFrame;
+                } else {
+                    label = LabelEvalTail;
+                }
+                break;
+            }
+            if (tailPrimitiveOf(first(r.remaining)) == indexStop && indexStop != UINT32_MAX &&
+                isCallOf(first(r.remaining), indexStop)) {
+                if ((vs == ValueStatus::Instructions || vs == ValueStatus::BodyAccepting) &&
+                    inProcedure) {
+                    label = LabelEvalTail;
+                    break;
+                }
+                if (vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting) {
+                    set(r.missingOutputCallee, r.currentName);
+                    label = LabelEvalTail;
+                    break;
+                }
+            }
+            label = LabelEvalOwnFrame;
+            break;
+        }
+
+        case LabelEvalTail:
+            r.tailFlag = 1;
+            label = LabelEvalExpression;
+            break;
+
+        case LabelEvalOwnFrame:
+            stack.save(r.remaining, r.currentName);
+            stack.pushInt(r.testValue);
+            stack.pushInt(int(r.valueStatus));
+            stack.save(r.currentProcedure, r.previousProcedure);
+            stack.save(r.currentLine, r.previousLine);
+            stack.save(r.frameMark, r.procedure);
+            stack.save(r.slotValues, r.inputs);
+            set(r.frameMark, r.bindings);
+            r.tailFlag = 0;
+            pushPoint(PointAfterInstruction);
+            label = LabelEvalExpression;
+            break;
+
+        case LabelEvalExpression: {
+            NodeRef e = r.expression;
+            std::uint16_t type = nodeType(e);
+            label = LabelContinue;
+            if (type == QuotedWord) {
+                set(r.value, first(e));
+            } else if (type == ColonWord) {
+                NodeRef name = first(e);
+                NodeRef v = valueOf(name);
+                addRef(v);
+                while (v == gUnbound && !throwing())
+                    v = assignRef(v, raiseError(ErrorKind::NoValue, name));
+                set(r.value, v);
+                dropRef(v);
+            } else if (type == Array) {
+                set(r.value, copyArray(e));
+            } else if (isPairList(e)) {
+                NodeRef word = first(e);
+                if (r.tailFlag == 1 && nodeType(word) == CaseWord &&
+                    hasFlag(word, ProcedureMacro) && isUserProcedure(procedureOf(word))) {
+                    set(r.remaining, kNil);
+                    label = LabelEvalOwnFrame;
+                    break;
+                }
+                set(r.currentName, word);
+                if (!rest(e)) {
+                    set(r.inputs, kNil);
+                    label = LabelApply;
+                } else {
+                    label = LabelCollectInputs;
+                }
+            } else {
+                set(r.value, e);
+            }
+            break;
+        }
+
+        case LabelCollectInputs:
+            stack.pushInt(r.tailFlag);
+            stack.save(r.frameMark, kNil);
+            stack.pushInt(int(r.valueStatus));
+            stack.pushInt(r.testValue);
+            stack.save(r.missingOutputContext, r.missingOutputCallee);
+            set(r.remaining, rest(r.expression));
+            set(r.inputs, kNil);
+            label = LabelNextInput;
+            break;
+
+        case LabelNextInput: {
+            if (!r.remaining || throwing()) {
+                label = LabelInputsDone;
+                break;
+            }
+            NodeRef e = first(r.remaining);
+            if (e == gMissingInputs) {
+                raiseError(ErrorKind::NotEnoughInputs, r.currentName);
+                label = LabelInputsDone;
+                break;
+            }
+            stack.save(r.inputs, r.slotValues);
+            stack.save(r.remaining, r.currentName);
+            stack.save(r.currentProcedure, r.previousProcedure);
+            stack.save(r.currentLine, r.previousLine);
+            set(r.frameMark, r.bindings);
+            r.tailFlag = -1;
+            r.valueStatus = ValueStatus::Required;
+            set(r.missingOutputContext, makeList(r.currentName, r.currentProcedure, r.currentLine));
+            set(r.missingOutputCallee, kNil);
+            set(r.expression, e);
+            pushPoint(PointAfterInput);
+            label = LabelEvalExpression;
+            break;
+        }
+
+        case PointAfterInput: {
+            unwindBindings(r.frameMark);
+            NodeRef inner = r.currentName;
+            addRef(inner);
+            stack.restore(r.currentLine, r.previousLine);
+            stack.restore(r.currentProcedure, r.previousProcedure);
+            stack.restore(r.remaining, r.currentName);
+            stack.restore(r.inputs, r.slotValues);
+            set(r.missingOutputName, inner);
+            dropRef(inner);
+            NodeRef v = r.value;
+            addRef(v);
+            while (v == gUnbound && !throwing())
+                v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
+            if (!throwing()) pushList(v, r.inputs);
+            dropRef(v);
+            set(r.value, gUnbound);
+            set(r.remaining, rest(r.remaining));
+            label = LabelNextInput;
+            break;
+        }
+
+        case LabelInputsDone: {
+            NodeRef ignored = kNil;
+            stack.restore(r.missingOutputContext, r.missingOutputCallee);
+            r.testValue = stack.popInt();
+            r.valueStatus = ValueStatus(stack.popInt());
+            stack.restore(r.frameMark, ignored);
+            r.tailFlag = stack.popInt();
+            if (throwing()) {
+                set(r.value, gUnbound);
+                label = LabelContinue;
+                break;
+            }
+            NodeRef reversed = reverseInPlace(r.inputs);
+            r.inputs = reversed;
+            addRef(reversed);
+            label = LabelApply;
+            break;
+        }
+
+        case LabelApply:
+            ++r.callCount;
+            set(r.procedure,
+                nodeType(r.currentName) == CaseWord ? procedureOf(r.currentName) : gUnbound);
+            if (nodeType(r.currentName) == CaseWord && hasFlag(r.currentName, ProcedureMacro)) {
+                stack.pushInt(int(r.valueStatus));
+                stack.pushInt(r.tailFlag);
+                r.valueStatus = ValueStatus::Required;
+                pushPoint(PointAfterMacro);
+            }
+            label = LabelApplyProcedure;
+            break;
+
+        case LabelApplyProcedure: {
+            NodeRef p = r.procedure;
+            label = LabelContinue;
+            if (p == gUnbound) {
+                set(r.value, gUnbound);
+                NodeRef v = raiseError(ErrorKind::DontKnowHow, r.currentName);
+                set(r.value, v);
+                break;
+            }
+            if (nodeType(p) & FlagPrim) {
+                if (!throwing() && !gFlags.closing) {
+                    NodeRef v = primitiveFunction(primitiveIndex(p))(r.inputs);
+                    set(r.value, v);
+                } else {
+                    set(r.value, gUnbound);
+                }
+                break;
+            }
+            if (checkStop(true)) break;
+            if (symbolIsTraced(r.currentName)) {
+                writeTraceIndent(r.traceDepth);
+                ++r.traceDepth;
+                writeFormatted(currentWriter(), "( %s ", {r.currentName});
+            }
+            set(r.bindMark, r.frameMark);
+            set(r.bindFormals, first(procedureText(p)));
+            set(r.bindInputs, r.inputs);
+            label = LabelBindFormals;
+            break;
+        }
+
+        case LabelBindFormals: {
+            label = LabelStartBody;
+            const bool tracing = symbolIsTraced(r.currentName);
+            while (r.bindFormals && !throwing()) {
+                NodeRef formal = first(r.bindFormals);
+                std::uint16_t type = nodeType(formal);
+                if (type & FlagNumber) break; // the default count ends the formals
+                NodeRef name = (type & FlagWord) ? formal : first(formal);
+                NodeRef bound;
+                if ((type & FlagWord) || (isPairList(formal) && rest(formal) && r.bindInputs)) {
+                    if (!r.bindInputs) {
+                        raiseError(ErrorKind::NotEnoughInputs, r.currentName);
+                        break;
+                    }
+                    bound = first(r.bindInputs);
+                    set(r.bindInputs, rest(r.bindInputs));
+                } else if (isPairList(formal) && !rest(formal)) {
+                    bound = r.bindInputs; // the rest input takes them all
+                    set(r.bindInputs, kNil);
+                } else {
+                    // An optional input without a value: run its default expression.
+                    stack.save(r.currentName, r.procedure);
+                    stack.save(r.bindFormals, r.bindInputs);
+                    stack.save(r.bindMark, r.inputs);
+                    stack.save(r.remaining, r.instructionList);
+                    stack.save(r.currentProcedure, r.previousProcedure);
+                    stack.save(r.currentLine, r.previousLine);
+                    stack.save(r.frameMark, r.slotValues);
+                    stack.pushInt(int(r.valueStatus));
+                    stack.pushInt(r.tailFlag);
+                    stack.pushInt(r.testValue);
+                    r.valueStatus = ValueStatus::Required;
+                    r.tailFlag = 0;
+                    set(r.frameMark, r.bindings);
+                    set(r.instructionList, rest(formal));
+                    pushPoint(PointAfterDefault);
+                    label = PointRunSequence;
+                    break;
+                }
+                addRef(bound);
+                bindVariable(name, r.bindMark);
+                setValue(name, bound);
+                if (tracing) {
+                    writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(bound)});
+                }
+                dropRef(bound);
+                set(r.bindFormals, rest(r.bindFormals));
+            }
+            break;
+        }
+
+        case PointAfterDefault: {
+            unwindBindings(r.frameMark);
+            r.testValue = stack.popInt();
+            r.tailFlag = stack.popInt();
+            r.valueStatus = ValueStatus(stack.popInt());
+            stack.restore(r.frameMark, r.slotValues);
+            stack.restore(r.currentLine, r.previousLine);
+            stack.restore(r.currentProcedure, r.previousProcedure);
+            stack.restore(r.remaining, r.instructionList);
+            stack.restore(r.bindMark, r.inputs);
+            stack.restore(r.bindFormals, r.bindInputs);
+            stack.restore(r.currentName, r.procedure);
+            NodeRef v = r.value;
+            addRef(v);
+            while (v == gUnbound && !throwing())
+                v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
+            set(r.value, gUnbound);
+            if (!throwing()) {
+                NodeRef name = first(first(r.bindFormals));
+                bindVariable(name, r.bindMark);
+                setValue(name, v);
+                if (symbolIsTraced(r.currentName))
+                    writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(v)});
+                set(r.bindFormals, rest(r.bindFormals));
+            }
+            dropRef(v);
+            label = LabelBindFormals;
+            break;
+        }
+
+        case LabelStartBody: {
+            label = LabelContinue;
+            set(r.bindFormals, kNil);
+            if (r.bindInputs && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
+            set(r.bindInputs, kNil);
+            if (throwing()) break;
+            NodeRef name = r.currentName;
+            if (symbolIsTraced(name)) {
+                currentWriter().write(")\n");
+                stack.save(name, kNil);
+                pushPoint(PointTraceExit);
+            }
+            set(r.value, gUnbound);
+            set(r.previousProcedure, r.currentProcedure);
+            if (nodeType(name) == CaseWord) set(r.currentProcedure, name);
+            set(r.previousLine, r.currentLine);
+            set(r.currentLine, kNil);
+            treeifyBody(name, r.procedure);
+            NodeRef body = rest(procedureText(r.procedure));
+            if (nodeType(body) != ProcTree || !rest(third(body))) break;
+            set(r.remaining, rest(third(body)));
+            if (!throwing()) r.stopState = StopState::Running;
+            set(r.outputValue, gUnbound);
+            r.valueStatus = r.valueStatus == ValueStatus::Required    ? ValueStatus::BodyRequired
+                            : r.valueStatus == ValueStatus::Accepting ? ValueStatus::BodyAccepting
+                                                                      : ValueStatus::Instructions;
+            label = LabelSequenceLoop;
+            break;
+        }
+
+        case PointAfterInstruction: {
+            unwindBindings(r.frameMark);
+            stack.restore(r.slotValues, r.inputs);
+            stack.restore(r.frameMark, r.procedure);
+            stack.restore(r.currentLine, r.previousLine);
+            stack.restore(r.currentProcedure, r.previousProcedure);
+            r.valueStatus = ValueStatus(stack.popInt());
+            const int savedTest = stack.popInt();
+            if (r.testSetHere)
+                r.testSetHere = false;
+            else
+                r.testValue = savedTest;
+            stack.restore(r.remaining, r.currentName);
+            const ValueStatus vs = r.valueStatus;
+            if (r.stopState == StopState::MacroReturn) {
+                set(r.remaining, concatenate(r.value, r.remaining));
+                set(r.value, gUnbound);
+                r.stopState = StopState::Running;
+                label = LabelSequenceLoop;
+                break;
+            }
+            if (vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting) {
+                if (r.stopState == StopState::Running || r.stopState == StopState::Stopping)
+                    set(r.outputValue, gUnbound);
+                if (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting) {
+                    const StopState was = r.stopState;
+                    r.stopState = StopState::Running;
+                    set(r.value, r.outputValue);
+                    if (was == StopState::Stopping && vs == ValueStatus::Required) {
+                        set(r.missingOutputName, gWords.stop);
+                        raiseError(ErrorKind::DidntOutput, gWords.output);
+                    } else if (was == StopState::Outputting &&
+                               (vs == ValueStatus::Instructions || vs == ValueStatus::Required)) {
+                        set(r.missingOutputName, gWords.output);
+                        raiseError(ErrorKind::DidntOutput, gWords.output);
+                    }
+                    label = LabelContinue;
+                    break;
+                }
+            }
+            const bool valueUnwanted =
+                vs == ValueStatus::Instructions || vs == ValueStatus::BodyRequired ||
+                vs == ValueStatus::BodyAccepting || vs == ValueStatus::LoopBody;
+            if (r.value != gUnbound && valueUnwanted && !throwing()) {
+                raiseError(r.remaining ? ErrorKind::DontSayWhatToDo
+                                       : ErrorKind::DontSayWhatToDoCaller,
+                           r.value);
+                set(r.value, gUnbound);
+            }
+            if (throwing() || (r.remaining && r.remaining != gUnbound)) {
+                if (r.remaining == gUnbound) set(r.remaining, kNil);
+                label = LabelSequenceLoop;
+                break;
+            }
+            if (r.remaining == gUnbound) set(r.remaining, kNil);
+            if (r.value == gUnbound && vs != ValueStatus::LoopBody)
+                raiseError(ErrorKind::DidntOutput, kNil);
+            label = LabelContinue;
+            break;
+        }
+
+        case PointTraceExit: {
+            NodeRef name = kNil, unused = kNil;
+            stack.restore(name, unused);
+            --r.traceDepth;
+            if (!throwing()) {
+                writeTraceIndent(r.traceDepth);
+                if (r.value == gUnbound)
+                    writeFormatted(currentWriter(), "%p%t\n", {name}, {localise(" stops")});
+                else
+                    writeFormatted(currentWriter(), "%p", {name});
+                if (r.value != gUnbound) {
+                    writeFormatted(currentWriter(), localise(" outputs %s"),
+                                   {quoteIfNeeded(r.value)});
+                    currentWriter().write("\n");
+                }
+            }
+            dropRef(name);
+            label = LabelContinue;
+            break;
+        }
+
+        case PointAfterMacro: {
+            r.tailFlag = stack.popInt();
+            r.valueStatus = ValueStatus(stack.popInt());
+            label = LabelContinue;
+            NodeRef v = r.value;
+            addRef(v);
+            while (!isList(v) && nodeType(v) != ContinuationMark && !throwing())
+                v = assignRef(v, raiseError(ErrorKind::MacroNotList, v));
+            set(r.value, v);
+            dropRef(v);
+            if (throwing()) {
+                set(r.value, gUnbound);
+                break;
+            }
+            if (nodeType(r.value) == ContinuationMark) {
+                label = first(r.value);
+                set(r.value, rest(r.value));
+                break;
+            }
+            if (r.tailFlag != 0) {
+                set(r.instructionList, r.value);
+                label = PointRunSequence;
+                break;
+            }
+            NodeRef tree = buildTree(r.value);
+            r.stopState = StopState::MacroReturn;
+            set(r.value, nodeType(tree) == ProcTree ? rest(third(tree)) : kNil);
+            break;
+        }
+
+        case PointApply: {
+            label = LabelContinue;
+            NodeRef data = r.value;
+            addRef(data);
+            set(r.value, gUnbound);
+            NodeRef proc = first(data), ins = first(rest(data));
+            addRef(proc);
+            addRef(ins);
+            auto unusable = [](NodeRef p) {
+                std::uint16_t t = nodeType(p);
+                return t == Array || !(t & (FlagWord | FlagList)) || p == kNil;
+            };
+            while (unusable(proc) && !throwing())
+                proc = assignRef(proc, raiseError(ErrorKind::ApplyBadInput, proc));
+            while (!isList(ins) && !throwing())
+                ins = assignRef(ins, raiseError(ErrorKind::ApplyBadInput, ins));
+            if (!throwing()) {
+                const bool inTail = r.tailFlag == 1;
+                if (nodeType(proc) & FlagWord) {
+                    NodeRef name = intern(proc);
+                    NodeRef p = procedureOf(name);
+                    std::int32_t count = listLength(ins), minimum = 0, maximum = -1;
+                    bool special = false;
+                    if (nodeType(p) & FlagPrim) {
+                        minimum = primitiveMin(p) == 512 ? 0 : primitiveMin(p);
+                        maximum = primitiveMax(p);
+                        special = primitiveDefault(p) < 0;
+                    } else if (isUserProcedure(p)) {
+                        minimum = procedureMin(p);
+                        maximum = procedureMax(p);
+                    }
+                    if (p == gUnbound || special) {
+                        set(r.value, raiseError(ErrorKind::DontKnowHowSpecial, name));
+                    } else if (count < minimum) {
+                        raiseError(ErrorKind::NotEnoughInputs, name);
+                    } else if (maximum >= 0 && count > maximum) {
+                        raiseError(ErrorKind::TooMuchInParens, kNil);
+                    } else {
+                        set(r.currentName, name);
+                        set(r.inputs, ins);
+                        label = LabelApply;
+                    }
+                } else if (isList(first(proc)) && rest(proc) && isList(first(rest(proc)))) {
+                    NodeRef record = procedureFromText(proc, kNil);
+                    if (record != gUnbound) {
+                        set(r.currentName, proc);
+                        set(r.procedure, record);
+                        set(r.inputs, ins);
+                        label = LabelApplyProcedure;
+                    }
+                } else {
+                    if (!inTail) {
+                        stack.pushInt(int(r.valueStatus));
+                        stack.save(r.frameMark, r.bindings);
+                        pushPoint(PointUnwindTemplate);
+                        r.valueStatus = ValueStatus::Accepting;
+                        set(r.frameMark, r.bindings);
+                    }
+                    if (isList(first(proc))) {
+                        // Explicit slots: the names become local and take the inputs in order.
+                        r.tailFlag = 0;
+                        NodeRef in = ins;
+                        NodeRef mark = r.bindings;
+                        for (NodeRef n = first(proc); isPairList(n) && !throwing(); n = rest(n)) {
+                            if (!in) {
+                                raiseError(ErrorKind::NotEnoughInputs, proc);
+                                break;
+                            }
+                            NodeRef name = intern(first(n));
+                            bindVariable(name, mark);
+                            setValue(name, first(in));
+                            in = rest(in);
+                        }
+                        if (in && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
+                        set(r.frameMark, r.bindings);
+                        set(r.instructionList, rest(proc));
+                    } else {
+                        set(r.slotValues, ins);
+                        set(r.instructionList, proc);
+                    }
+                    if (!throwing()) label = PointRunSequence;
+                }
+            }
+            dropRef(proc);
+            dropRef(ins);
+            dropRef(data);
+            break;
+        }
+
+        case PointUnwindTemplate: {
+            NodeRef outer = kNil, mark = kNil;
+            stack.restore(outer, mark);
+            unwindBindings(mark);
+            set(r.frameMark, outer);
+            dropRef(outer);
+            dropRef(mark);
+            r.valueStatus = ValueStatus(stack.popInt());
+            label = LabelContinue;
+            break;
+        }
+
+        case PointRunResult:
+            stack.pushInt(int(r.valueStatus));
+            r.valueStatus = ValueStatus::Accepting;
+            set(r.instructionList, r.value);
+            pushPoint(PointRunResultDone);
+            label = PointRunSequence;
+            break;
+
+        case PointRunResultDone:
+            r.valueStatus = ValueStatus(stack.popInt());
+            if (throwing())
+                set(r.value, gUnbound);
+            else
+                set(r.value, r.value == gUnbound ? kNil : makeList(r.value));
+            label = LabelContinue;
+            break;
+
+        case PointLoopStart: {
+            stack.pushInt(r.loopCount);
+            stack.save(r.loopList, kNil);
+            stack.pushInt(r.repeatCount);
+            NodeRef data = r.value;
+            r.loopCount = integerOr(first(data), 0);
+            set(r.loopList, rest(data));
+            set(r.value, gUnbound);
+            r.repeatCount = 0;
+            label = LabelLoopNextPass;
+            break;
+        }
+
+        case LabelLoopNextPass:
+            if (r.loopCount == 0) {
+                label = LabelLoopEnd;
+                break;
+            }
+            ++r.repeatCount;
+            stack.save(r.loopList, r.frameMark);
+            stack.pushInt(r.loopCount);
+            stack.pushInt(r.repeatCount);
+            stack.pushInt(int(r.valueStatus));
+            stack.pushInt(r.tailFlag);
+            r.valueStatus = ValueStatus::LoopBody;
+            set(r.instructionList, r.loopList);
+            pushPoint(PointLoopPass);
+            label = PointRunSequence;
+            break;
+
+        case PointLoopPass: {
+            if (r.value != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, r.value);
+            set(r.value, gUnbound);
+            r.tailFlag = stack.popInt();
+            r.valueStatus = ValueStatus(stack.popInt());
+            r.repeatCount = stack.popInt();
+            r.loopCount = stack.popInt();
+            stack.restore(r.loopList, r.frameMark);
+            label = LabelLoopNextPass;
+            const ValueStatus vs = r.valueStatus;
+            if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
+                (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {
+                r.stopState = StopState::Running;
+                set(r.value, r.outputValue);
+                label = LabelLoopEnd;
+                break;
+            }
+            if (r.loopCount > 0) --r.loopCount;
+            if (checkStop(true) || r.stopState != StopState::Running) label = LabelLoopEnd;
+            break;
+        }
+
+        case LabelLoopEnd: {
+            r.repeatCount = stack.popInt();
+            NodeRef unused = kNil;
+            stack.restore(r.loopList, unused);
+            r.loopCount = stack.popInt();
+            label = LabelContinue;
+            break;
+        }
+
+        case PointCatch: {
+            NodeRef data = r.value;
+            NodeRef tag = first(data);
+            if (gWords.error.matches(tag)) ++r.errorCatchDepth;
+            stack.save(tag, kNil);
+            stack.save(r.missingOutputCallee, r.missingOutputContext);
+            stack.pushInt(int(r.valueStatus));
+            stack.pushInt(r.tailFlag);
+            r.valueStatus = ValueStatus::Accepting;
+            set(r.instructionList, rest(data));
+            set(r.value, gUnbound);
+            pushPoint(PointCatchDone);
+            label = PointRunSequence;
+            break;
+        }
+
+        case PointCatchDone: {
+            r.tailFlag = stack.popInt();
+            r.valueStatus = ValueStatus(stack.popInt());
+            stack.restore(r.missingOutputCallee, r.missingOutputContext);
+            NodeRef tag = kNil, unused = kNil;
+            stack.restore(tag, unused);
+            const ValueStatus vs = r.valueStatus;
+            if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
+                (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {
+                r.stopState = StopState::Running;
+                set(r.value, r.outputValue);
+                if (r.value != gUnbound &&
+                    (vs == ValueStatus::Instructions || vs == ValueStatus::Required))
+                    raiseError(ErrorKind::DontSayWhatToDoCaller, r.value);
+            }
+            const bool isError = gWords.error.matches(tag);
+            if (isError) --r.errorCatchDepth;
+            if (throwing() && (compareWords(r.throwTag, tag, true) == 0 ||
+                               (isError && gWords.error.matches(r.throwTag)))) {
+                set(r.throwTag, gUnbound);
+                r.stopState = StopState::Running;
+                set(r.value, r.outputValue);
+            }
+            dropRef(tag);
+            label = LabelContinue;
+            break;
+        }
+
+        default: label = LabelContinue; break;
+        }
+    }
+}
+
+void runLine(NodeRef list) {
+    if (!list) return;
+    freeIfUnreferenced(evaluate(list, PointRunLine));
+}
+
+NodeRef runForValue(NodeRef list) {
+    r.valueStatus = ValueStatus::Accepting;
+    return evaluate(list, PointRunSequence);
+}
+
+} // namespace kestrel

@@ -1,0 +1,105 @@
+#include "core/interpreter.h"
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/host.h"
+#include "core/parser.h"
+#include "core/printer.h"
+#include "core/strings.h"
+#include "core/symbols.h"
+#include "core/texts.h"
+
+namespace kestrel {
+
+void initInterpreter(const InterpreterOptions& options) {
+    initTexts();
+    initNodeMemory(options.releaseStackSize);
+    setSegmentLimit(options.segmentLimit);
+    initProtectTable();
+    initSymbolTable();
+    buildMemoryReserve();
+    registerCorePrimitives();
+    installBuiltins();
+    initParser();
+    initEvaluator();
+}
+
+void shutdownInterpreter() {
+    shutdownEvaluator();
+    shutdownNodeMemory();
+}
+
+namespace {
+
+bool settleTopLevel() {
+    StopState state = stopState();
+    bool failed = false;
+    if (state == StopState::Throwing) {
+        failed = true;
+        NodeRef tag = throwTag();
+        addRef(tag);
+        setStopState(StopState::Running);
+        if (gWords.error.matches(tag)) {
+            printError();
+        } else if (gWords.system.matches(tag)) {
+            host().exitProgram(1);
+        } else if (!gWords.toplevel.matches(tag)) {
+            raiseError(ErrorKind::NoCatchTag, tag);
+            printError();
+        }
+        dropRef(tag);
+        setThrowTag(gUnbound);
+    } else if (state == StopState::Stopping || state == StopState::Outputting) {
+        commanderSink().write(localise("You must be in a procedure to use OUTPUT or STOP"));
+        commanderSink().write("\n");
+    }
+    setStopState(StopState::Running);
+    setOutputValue(gUnbound);
+    return failed;
+}
+
+} // namespace
+
+void runTopLevelLine(std::string_view text) {
+    if (text.empty()) return;
+    NodeRef word = commanderText(text);
+    addRef(word);
+    runTopLevelWord(word);
+    dropRef(word);
+}
+
+void runTopLevelWord(NodeRef word) {
+    bool failed = false;
+    runTopLevelWordReporting(word, failed);
+}
+
+void runTopLevelWordReporting(NodeRef word, bool& failed) {
+    gFlags.logoBusyCount = gFlags.logoBusyCount < 0 ? 1 : gFlags.logoBusyCount + 1;
+    gErractGuard = false;
+    addRef(word);
+    if (memoryReserveMissing()) buildMemoryReserve();
+    NodeRef savedLine = evaluatorCurrentLine();
+    NodeRef savedProcedure = currentProcedureName();
+    addRef(savedLine);
+    addRef(savedProcedure);
+    StopState savedState = stopState();
+    ValueStatus savedStatus = valueStatus();
+    setStopState(StopState::Running);
+    setValueStatus(ValueStatus::Instructions);
+    setEvaluatorCurrentLine(word);
+    NodeRef line = parseWord(word, true);
+    addRef(line);
+    if (stopState() == StopState::Running) runLine(line);
+    failed = settleTopLevel();
+    dropRef(line);
+    setEvaluatorCurrentLine(savedLine);
+    setCurrentProcedureName(savedProcedure);
+    dropRef(savedLine);
+    dropRef(savedProcedure);
+    setStopState(savedState == StopState::Throwing ? StopState::Running : savedState);
+    setValueStatus(savedStatus);
+    dropRef(word);
+    if (--gFlags.logoBusyCount < 0) gFlags.logoBusyCount = 0;
+}
+
+} // namespace kestrel

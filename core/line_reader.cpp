@@ -1,0 +1,103 @@
+#include "core/line_reader.h"
+
+#include "core/strings.h"
+
+namespace kestrel {
+
+LogicalLine readLogicalLine(CharSource& source, bool raw) {
+    LogicalLine line;
+    int parens = 0, brackets = 0, braces = 0;
+    bool inBars = false, inComment = false, readAny = false;
+    auto append = [&](char c) {
+        if (line.type == PlainString && isDelimiter(c) && c != 0) line.type = BarString;
+        line.text += c;
+    };
+    for (;;) {
+        int c = source.readChar();
+        if (c < 0) break;
+        readAny = true;
+        char ch = char(c);
+        if (ch == '\r') continue; // files written elsewhere end lines with CR LF
+        if (ch == '\\' && !raw) {
+            int next = source.readChar();
+            if (next < 0) break;
+            char n = next == 'n' ? '\n' : char(next);
+            if (n == '\r') {
+                next = source.readChar();
+                if (next < 0) break;
+                n = char(next);
+            }
+            line.text += protectChar(n);
+            if (line.type != BarString) line.type = EscapedString;
+            continue;
+        }
+        if (ch == '\n') {
+            if (inComment) inComment = false;
+            if (raw || (!inBars && parens == 0 && brackets == 0 && braces == 0)) break;
+            append(ch);
+            continue;
+        }
+        if (!inComment && !raw) {
+            if (ch == '|') {
+                inBars = !inBars;
+            } else if (!inBars) {
+                switch (ch) {
+                case '(': ++parens; break;
+                case '[': ++brackets; break;
+                case '{': ++braces; break;
+                case ')': parens = parens > 0 ? parens - 1 : 0; break;
+                case ']': brackets = brackets > 0 ? brackets - 1 : 0; break;
+                case '}': braces = braces > 0 ? braces - 1 : 0; break;
+                case ';': inComment = true; break;
+                default: break;
+                }
+            }
+        }
+        if (ch == '~' && !inBars && !raw) {
+            // A ~ before the end of a physical line continues the logical line.
+            std::string spaces;
+            int next = source.readChar();
+            while (next == ' ' || next == '\t') {
+                spaces += char(next);
+                next = source.readChar();
+            }
+            if (next == '\r') next = source.readChar();
+            if (next == '\n') {
+                line.text += "~\n";
+                continue;
+            }
+            append(ch);
+            line.text += spaces;
+            if (next < 0) break;
+            // Put the character back through the same rules.
+            char h = char(next);
+            if (h == '\n') {
+                if (!inBars && parens == 0 && brackets == 0 && braces == 0) break;
+                append(h);
+            } else {
+                append(h);
+                if (h == '[')
+                    ++brackets;
+                else if (h == ']')
+                    brackets = brackets > 0 ? brackets - 1 : 0;
+                else if (h == '(')
+                    ++parens;
+                else if (h == ')')
+                    parens = parens > 0 ? parens - 1 : 0;
+                else if (h == '|')
+                    inBars = !inBars;
+            }
+            continue;
+        }
+        append(ch);
+    }
+    line.atEnd = !readAny;
+    return line;
+}
+
+NodeRef readLine(CharSource& source, std::string_view prompt) {
+    LogicalLine line = readLogicalLine(source, prompt == "RW");
+    return makeString(line.text.data(), line.text.size(), line.type);
+}
+
+} // namespace kestrel

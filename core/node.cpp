@@ -1,0 +1,411 @@
+#include "core/node.h"
+
+#include "core/errors.h"
+#include "core/strings.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace kestrel {
+
+Node** gSegmentTable = nullptr;
+NodeRef gUnbound = kNil;
+
+namespace {
+
+// A segment is one allocation: the link to the previous segment, then its nodes.
+struct NodeSegment {
+    NodeSegment* previous;
+    Node nodes[kNodesPerSegment];
+};
+
+std::vector<Node*> segmentTable{nullptr};
+NodeSegment* lastSegment = nullptr;
+NodeRef freeList = kNil;
+NodeCounters counters;
+std::uint32_t segmentLimit = 0;
+
+std::vector<NodeRef> releaseStack;
+std::size_t releaseStackCapacity = 8192;
+
+NodeRef memoryReserve = kNil;
+constexpr int kReservePairs = 50;
+
+// Array vectors live outside node memory; an array node holds a handle to its vector.
+std::vector<NodeRef*> arrayVectors{nullptr};
+std::vector<std::uint32_t> freeArrayHandles;
+
+bool addSegment() {
+    if (segmentLimit && counters.segments >= segmentLimit) return false;
+    auto* segment = static_cast<NodeSegment*>(std::malloc(sizeof(NodeSegment)));
+    if (!segment) return false;
+    ++counters.segments;
+    segment->previous = lastSegment;
+    lastSegment = segment;
+    std::uint32_t number = std::uint32_t(segmentTable.size());
+    segmentTable.push_back(segment->nodes);
+    gSegmentTable = segmentTable.data();
+    // Pushed in address order, so the last node of the segment is handed out first.
+    for (int i = 0; i < kNodesPerSegment; ++i) {
+        Node& n = segment->nodes[i];
+        n.type = Unbound;
+        n.refCount = 0;
+        n.first = n.third = 0;
+        n.rest = freeList;
+        freeList = (number << kSegmentShift) | std::uint32_t(i);
+    }
+    return true;
+}
+
+std::uint32_t allocateArrayVector(std::int32_t size) {
+    auto* elements = static_cast<NodeRef*>(std::calloc(std::size_t(size), sizeof(NodeRef)));
+    if (!elements) return 0;
+    if (!freeArrayHandles.empty()) {
+        std::uint32_t h = freeArrayHandles.back();
+        freeArrayHandles.pop_back();
+        arrayVectors[h] = elements;
+        return h;
+    }
+    arrayVectors.push_back(elements);
+    return std::uint32_t(arrayVectors.size() - 1);
+}
+
+void freeArrayVector(std::uint32_t handle) {
+    std::free(arrayVectors[handle]);
+    arrayVectors[handle] = nullptr;
+    freeArrayHandles.push_back(handle);
+}
+
+void pushReleased(NodeRef child) {
+    if (!child) return;
+    Node& c = node(child);
+    if (--c.refCount > 0) return;
+    // A full stack leaves the child allocated and counted in use; freeing stays bounded.
+    if (releaseStack.size() < releaseStackCapacity) releaseStack.push_back(child);
+}
+
+void putOnFreeList(NodeRef n) {
+    Node& x = node(n);
+    x.type = Unbound;
+    x.refCount = 0;
+    x.rest = freeList;
+    freeList = n;
+    --counters.inUse;
+}
+
+void releaseOne(NodeRef n);
+
+void releaseArrayElements(Node& a) {
+    std::uint32_t handle = a.third;
+    if (!handle) return;
+    NodeRef* elements = arrayVectors[handle];
+    for (std::int32_t i = 0; i < std::int32_t(a.first); ++i) {
+        NodeRef e = elements[i];
+        if (e && --node(e).refCount <= 0) releaseOne(e);
+    }
+    freeArrayVector(handle);
+}
+
+// Frees one node whose count is 0 and runs the release stack down to where it was.
+void releaseOne(NodeRef n) {
+    std::size_t base = releaseStack.size();
+    for (;;) {
+        Node& x = node(n);
+        NodeRef children[3] = {kNil, kNil, kNil};
+        switch (x.type) {
+        case Unbound: x.refCount = 10000; break;
+        case CaseWord:
+        case QuotedWord:
+        case ColonWord:
+        case Pair:
+        case SourceLine:
+        case ParsedList:
+        case ProcTree:
+            children[0] = x.rest;
+            children[1] = x.first;
+            children[2] = x.third;
+            putOnFreeList(n);
+            break;
+        case PlainString:
+        case EscapedString:
+        case BarString:
+            releaseTextShare(x.rest);
+            putOnFreeList(n);
+            break;
+        case ContinuationMark:
+            children[0] = x.rest;
+            putOnFreeList(n);
+            break;
+        case Array:
+            releaseArrayElements(x);
+            putOnFreeList(n);
+            break;
+        default: // primitives and numbers hold nothing
+            putOnFreeList(n);
+            break;
+        }
+        for (NodeRef child : children)
+            pushReleased(child);
+        if (releaseStack.size() <= base) return;
+        n = releaseStack.back();
+        releaseStack.pop_back();
+    }
+}
+
+} // namespace
+
+void releaseNode(NodeRef n) {
+    if (!n) return;
+    if (n == gUnbound) {
+        node(n).refCount = 10000;
+        return;
+    }
+    releaseOne(n);
+}
+
+void initNodeMemory(int releaseStackSize) {
+    releaseStackCapacity = releaseStackSize > 0 ? std::size_t(releaseStackSize) : 8192;
+    releaseStack.reserve(releaseStackCapacity);
+    gSegmentTable = segmentTable.data();
+    gUnbound = newNode(Unbound);
+    node(gUnbound).refCount = 10000;
+}
+
+void shutdownNodeMemory() {
+    freeMemoryReserve();
+    releaseStack.clear();
+    releaseStack.shrink_to_fit();
+}
+
+void setSegmentLimit(std::uint32_t segments) {
+    segmentLimit = segments;
+}
+
+const NodeCounters& nodeCounters() {
+    return counters;
+}
+
+NodeRef nodesReport() {
+    NodeRef report = makeList(makeInteger(std::int32_t(counters.inUse)),
+                              makeInteger(std::int32_t(counters.highWater)));
+    counters.highWater = counters.inUse;
+    return report;
+}
+
+NodeRef newNode(std::uint16_t type) {
+    if (!freeList) {
+        addSegment();
+        if (!freeList) {
+            raiseError(ErrorKind::OutOfMemory, kNil); // frees the reserve first
+            if (!freeList) raiseError(ErrorKind::OutOfMemoryFatal, kNil);
+        }
+    }
+    NodeRef n = freeList;
+    Node& x = node(n);
+    freeList = x.rest;
+    x.type = type;
+    x.refCount = 0;
+    x.first = x.rest = x.third = 0;
+    if (++counters.inUse > counters.highWater) counters.highWater = counters.inUse;
+    return n;
+}
+
+void buildMemoryReserve() {
+    if (memoryReserve) return;
+    NodeRef chain = kNil;
+    for (int i = 0; i < kReservePairs; ++i)
+        chain = cons(kNil, chain);
+    memoryReserve = chain;
+    addRef(memoryReserve);
+}
+
+void freeMemoryReserve() {
+    NodeRef chain = memoryReserve;
+    memoryReserve = kNil;
+    dropRef(chain);
+}
+
+bool memoryReserveMissing() {
+    return memoryReserve == kNil;
+}
+
+NodeRef cons(NodeRef x, NodeRef y) {
+    // Hold the parts while allocating: running out of nodes must not free them.
+    addRef(x);
+    addRef(y);
+    NodeRef n = newNode(Pair);
+    node(n).first = x;
+    node(n).rest = y;
+    return n;
+}
+
+NodeRef makeList(NodeRef a) {
+    return cons(a, kNil);
+}
+NodeRef makeList(NodeRef a, NodeRef b) {
+    return cons(a, makeList(b));
+}
+NodeRef makeList(NodeRef a, NodeRef b, NodeRef c) {
+    return cons(a, makeList(b, c));
+}
+NodeRef makeList(NodeRef a, NodeRef b, NodeRef c, NodeRef d) {
+    return cons(a, makeList(b, c, d));
+}
+NodeRef makeList(NodeRef a, NodeRef b, NodeRef c, NodeRef d, NodeRef e) {
+    return cons(a, makeList(b, c, d, e));
+}
+
+void pushList(NodeRef value, NodeRef& list) {
+    NodeRef head = cons(value, list);
+    addRef(head);
+    dropRef(list); // the new head holds the old list now
+    list = head;
+}
+
+void pushRaw(std::uint32_t raw, NodeRef& list) {
+    addRef(list);
+    NodeRef head = newNode(Pair);
+    node(head).first = raw;
+    node(head).rest = list;
+    node(head).type = ContinuationMark; // raw first slot: never released as a node
+    addRef(head);
+    dropRef(list);
+    list = head;
+}
+
+void popList(NodeRef& list) {
+    NodeRef head = list;
+    if (!head) return;
+    NodeRef next = node(head).rest;
+    if (node(head).refCount <= 1) {
+        // The variable held the last reference: the head's reference to the rest passes on.
+        node(head).rest = kNil;
+        node(head).refCount = 0;
+        releaseNode(head);
+        list = next;
+    } else {
+        addRef(next);
+        --node(head).refCount;
+        list = next;
+    }
+}
+
+NodeRef makeInteger(std::int32_t v) {
+    NodeRef n = newNode(Integer);
+    node(n).first = std::uint32_t(v);
+    return n;
+}
+
+NodeRef makeFloat(double v) {
+    NodeRef n = newNode(Float);
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    node(n).first = std::uint32_t(bits);
+    node(n).rest = std::uint32_t(bits >> 32);
+    return n;
+}
+
+NodeRef makeArray(std::int32_t size) {
+    if (size < 0) size = 0;
+    std::uint32_t handle = 0;
+    if (size > 0) {
+        handle = allocateArrayVector(size);
+        if (!handle) {
+            raiseError(ErrorKind::OutOfMemory, kNil);
+            return gUnbound;
+        }
+    }
+    NodeRef n = newNode(Array);
+    node(n).first = std::uint32_t(size);
+    node(n).rest = 1;
+    node(n).third = handle;
+    return n;
+}
+
+NodeRef* arrayElements(NodeRef a) {
+    return arrayVectors[node(a).third];
+}
+
+static NodeRef makeWrapped(std::uint16_t type, NodeRef word) {
+    addRef(word);
+    NodeRef n = newNode(type);
+    node(n).first = word;
+    return n;
+}
+
+NodeRef makeQuoted(NodeRef word) {
+    return makeWrapped(QuotedWord, word);
+}
+NodeRef makeColon(NodeRef word) {
+    return makeWrapped(ColonWord, word);
+}
+
+NodeRef makeCaseWord(NodeRef spelled, NodeRef symbol) {
+    addRef(spelled);
+    addRef(symbol);
+    NodeRef n = newNode(CaseWord);
+    node(n).first = spelled;
+    node(n).rest = symbol;
+    return n;
+}
+
+NodeRef makeSourceLine(NodeRef parsedLine, NodeRef sourceLine) {
+    node(parsedLine).type = SourceLine;
+    setThird(parsedLine, sourceLine);
+    return parsedLine;
+}
+
+NodeRef makeParsedListNode(NodeRef list, NodeRef parsed) {
+    setThird(list, parsed);
+    node(list).type = ParsedList;
+    return list;
+}
+
+NodeRef makeContinuationMark(std::uint32_t label, NodeRef data) {
+    addRef(data);
+    NodeRef n = newNode(ContinuationMark);
+    node(n).first = label;
+    node(n).rest = data;
+    return n;
+}
+
+NodeRef quoteIfNeeded(NodeRef value) {
+    if (value == gUnbound || (nodeType(value) & FlagAggregate)) return value;
+    if (numberSyntax(value)) return value;
+    return makeQuoted(value);
+}
+
+std::int32_t listLength(NodeRef list) {
+    std::int32_t count = 0;
+    for (; isPairList(list); list = rest(list))
+        ++count;
+    return count;
+}
+
+NodeRef reverseInPlace(NodeRef list) {
+    // Consumes the caller's reference to the list. Relinking moves each rest reference
+    // from one pair to the next; the old head takes over the caller's reference from its
+    // new predecessor, and the new head, held by nothing now, is returned floating.
+    NodeRef previous = kNil;
+    while (list) {
+        NodeRef next = node(list).rest;
+        node(list).rest = previous;
+        previous = list;
+        list = next;
+    }
+    if (previous) --node(previous).refCount;
+    return previous;
+}
+
+NodeRef makePrimitiveNode(std::uint16_t kind, std::uint32_t tableIndex, std::int16_t priority,
+                          std::int16_t minArgs, std::int16_t defaultArgs, std::int16_t maxArgs) {
+    NodeRef n = newNode(kind);
+    node(n).first = tableIndex;
+    node(n).rest =
+        std::uint32_t(std::uint16_t(priority)) | (std::uint32_t(std::uint16_t(minArgs)) << 16);
+    node(n).third =
+        std::uint32_t(std::uint16_t(defaultArgs)) | (std::uint32_t(std::uint16_t(maxArgs)) << 16);
+    return n;
+}
+
+} // namespace kestrel

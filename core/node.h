@@ -1,0 +1,258 @@
+// Nodes: the one cell every Logo value and most interpreter bookkeeping is made of.
+//
+// A node is a packed 18-byte record: a 16-bit type word and a 32-bit reference count
+// followed by three 32-bit slots. On this 64-bit host a slot that holds "a pointer"
+// holds a 32-bit handle instead: a node handle (segment number in the high bits, index
+// within the segment in the low ten bits), a text-block handle, an array-vector handle
+// or a primitive-table index. Handle 0 is the null node, which is the empty list.
+//
+// Reference counting: constructors return floating nodes (count 0); whoever stores a
+// node adds one; slot setters add the new reference before dropping the old one, so
+// storing a node into the slot that already holds it is safe. Freeing is iterative
+// through a bounded release stack, never recursive along a list.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace kestrel {
+
+using NodeRef = std::uint32_t;
+constexpr NodeRef kNil = 0;
+
+// Type words are sets of flag bits; code tests single bits to classify, whole values
+// to dispatch.
+enum NodeFlag : std::uint16_t {
+    FlagTree = 0x8000,
+    FlagEmpty = 0x4000,
+    FlagAggregate = 0x2000,
+    FlagList = 0x1000,
+    FlagParsed = 0x0800,
+    FlagArray = 0x0400,
+    FlagWord = 0x0200,
+    FlagNumber = 0x0100,
+    FlagFloat = 0x0080,
+    FlagPrim = 0x0040,
+    FlagBar = 0x0020,
+    FlagString = 0x0010,
+    FlagEscaped = 0x0008,
+    FlagPunct = 0x0004,
+    FlagColon = 0x0002,
+    FlagCase = 0x0001,
+};
+
+enum NodeType : std::uint16_t {
+    Unbound = 0x0000,
+    PrimPrefix = 0x0040,
+    PrimMacro = 0x0042,
+    PrimTail = 0x0044,
+    PrimInfix = 0x0060,
+    CaseWord = 0x0201,
+    QuotedWord = 0x0204,
+    ColonWord = 0x0206,
+    PlainString = 0x0210,
+    EscapedString = 0x0218,
+    BarString = 0x0238,
+    Integer = 0x0300,
+    Float = 0x0380,
+    ContinuationMark = 0x1080,
+    Array = 0x2400,
+    Pair = 0x3000,
+    SourceLine = 0x3020,
+    ParsedList = 0x3800,
+    EmptyList = 0x7000,
+    ProcTree = 0xB000,
+};
+
+#pragma pack(push, 1)
+struct Node {
+    std::uint16_t type;
+    std::int32_t refCount;
+    std::uint32_t first;
+    std::uint32_t rest;
+    std::uint32_t third;
+};
+#pragma pack(pop)
+static_assert(sizeof(Node) == 18, "a node is 18 bytes");
+
+constexpr int kNodesPerSegment = 1000;
+constexpr int kSegmentShift = 10; // low bits of a handle index a node in its segment
+constexpr std::uint32_t kSegmentMask = (1u << kSegmentShift) - 1;
+
+// Segment table: entry s points at the 1000 nodes of segment s (entry 0 unused, so that
+// no node has handle 0).
+extern Node** gSegmentTable;
+extern NodeRef gUnbound;
+
+inline Node& node(NodeRef n) {
+    return gSegmentTable[n >> kSegmentShift][n & kSegmentMask];
+}
+inline std::uint16_t nodeType(NodeRef n) {
+    return n ? node(n).type : std::uint16_t(EmptyList);
+}
+inline bool isWord(NodeRef n) {
+    return nodeType(n) & FlagWord;
+}
+inline bool isList(NodeRef n) {
+    return nodeType(n) & FlagList;
+}
+inline bool isPairList(NodeRef n) {
+    return n && (node(n).type & FlagList);
+}
+inline bool isNumber(NodeRef n) {
+    return nodeType(n) & FlagNumber;
+}
+inline bool isString(NodeRef n) {
+    return nodeType(n) & FlagString;
+}
+inline bool isArray(NodeRef n) {
+    return nodeType(n) == Array;
+}
+inline bool isUnbound(NodeRef n) {
+    return n == gUnbound;
+}
+
+inline NodeRef first(NodeRef n) {
+    return node(n).first;
+}
+inline NodeRef rest(NodeRef n) {
+    return node(n).rest;
+}
+inline NodeRef third(NodeRef n) {
+    return node(n).third;
+}
+
+// ---- reference counting -------------------------------------------------------------
+
+void releaseNode(NodeRef n);
+
+inline void addRef(NodeRef n) {
+    if (n) ++node(n).refCount;
+}
+inline void dropRef(NodeRef n) {
+    if (n && --node(n).refCount <= 0) releaseNode(n);
+}
+inline void unrefKeep(NodeRef n) {
+    if (n) --node(n).refCount;
+}
+inline void freeIfUnreferenced(NodeRef n) {
+    if (n && node(n).refCount <= 0) releaseNode(n);
+}
+inline NodeRef assignRef(NodeRef old, NodeRef fresh) {
+    addRef(fresh);
+    dropRef(old);
+    return fresh;
+}
+inline void setFirst(NodeRef n, NodeRef v) {
+    addRef(v);
+    NodeRef old = node(n).first;
+    node(n).first = v;
+    dropRef(old);
+}
+inline void setRest(NodeRef n, NodeRef v) {
+    addRef(v);
+    NodeRef old = node(n).rest;
+    node(n).rest = v;
+    dropRef(old);
+}
+inline void setThird(NodeRef n, NodeRef v) {
+    addRef(v);
+    NodeRef old = node(n).third;
+    node(n).third = v;
+    dropRef(old);
+}
+
+// ---- allocation ---------------------------------------------------------------------
+
+struct NodeCounters {
+    std::uint32_t segments = 0;
+    std::uint32_t inUse = 0;
+    std::uint32_t highWater = 0;
+};
+
+// Sets up the release stack and the segment table; must run before any node is made.
+void initNodeMemory(int releaseStackSize);
+void shutdownNodeMemory();
+// Caps the number of segments (0: no cap), so that running out of nodes can be tested.
+void setSegmentLimit(std::uint32_t segments);
+const NodeCounters& nodeCounters();
+// Outputs [in-use high-water] and resets the high-water mark (the `nodes` primitive).
+NodeRef nodesReport();
+
+NodeRef newNode(std::uint16_t type);
+
+// The reserve freed when memory runs out, so that the error can still be reported.
+void buildMemoryReserve();
+void freeMemoryReserve();
+bool memoryReserveMissing();
+
+// ---- constructors -------------------------------------------------------------------
+
+NodeRef cons(NodeRef x, NodeRef y);
+NodeRef makeList(NodeRef a);
+NodeRef makeList(NodeRef a, NodeRef b);
+NodeRef makeList(NodeRef a, NodeRef b, NodeRef c);
+NodeRef makeList(NodeRef a, NodeRef b, NodeRef c, NodeRef d);
+NodeRef makeList(NodeRef a, NodeRef b, NodeRef c, NodeRef d, NodeRef e);
+void pushList(NodeRef value, NodeRef& list);
+void pushRaw(std::uint32_t raw, NodeRef& list);
+void popList(NodeRef& list);
+
+NodeRef makeInteger(std::int32_t v);
+NodeRef makeFloat(double v);
+inline std::int32_t integerValue(NodeRef n) {
+    return std::int32_t(node(n).first);
+}
+inline double floatValue(NodeRef n) {
+    std::uint64_t bits = std::uint64_t(node(n).first) | (std::uint64_t(node(n).rest) << 32);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+// Either kind of number as a double.
+inline double numberValue(NodeRef n) {
+    return nodeType(n) == Float ? floatValue(n) : double(integerValue(n));
+}
+
+NodeRef makeArray(std::int32_t size);
+NodeRef makeQuoted(NodeRef word);
+NodeRef makeColon(NodeRef word);
+NodeRef makeCaseWord(NodeRef spelled, NodeRef symbol);
+NodeRef makeSourceLine(NodeRef parsedLine, NodeRef sourceLine);
+NodeRef makeParsedListNode(NodeRef list, NodeRef parsed);
+NodeRef makeContinuationMark(std::uint32_t label, NodeRef data);
+NodeRef quoteIfNeeded(NodeRef value);
+
+std::int32_t listLength(NodeRef list);
+NodeRef reverseInPlace(NodeRef list);
+
+// Array slots: first = size, rest = origin, third = vector handle.
+inline std::int32_t arraySize(NodeRef a) {
+    return std::int32_t(node(a).first);
+}
+inline std::int32_t arrayOrigin(NodeRef a) {
+    return std::int32_t(node(a).rest);
+}
+NodeRef* arrayElements(NodeRef a);
+
+// ---- primitive nodes ----------------------------------------------------------------
+
+NodeRef makePrimitiveNode(std::uint16_t kind, std::uint32_t tableIndex, std::int16_t priority,
+                          std::int16_t minArgs, std::int16_t defaultArgs, std::int16_t maxArgs);
+inline std::uint32_t primitiveIndex(NodeRef p) {
+    return node(p).first;
+}
+inline std::int16_t primitivePriority(NodeRef p) {
+    return std::int16_t(node(p).rest & 0xffff);
+}
+inline std::int16_t primitiveMin(NodeRef p) {
+    return std::int16_t(node(p).rest >> 16);
+}
+inline std::int16_t primitiveDefault(NodeRef p) {
+    return std::int16_t(node(p).third & 0xffff);
+}
+inline std::int16_t primitiveMax(NodeRef p) {
+    return std::int16_t(node(p).third >> 16);
+}
+
+} // namespace kestrel

@@ -1,0 +1,64 @@
+// From text to runnable Logo: parsing, runparsing and tree building.
+//
+// 1. parseText splits a line's text into words, sublists and arrays ([...] and {...}).
+// 2. runparse splits words holding operators, parentheses, quotes and colons into
+//    separate tokens and turns number-like words into numbers; the result is cached on
+//    the line (a ParsedList).
+// 3. buildTree resolves, for every call, how many inputs it takes and the precedence of
+//    infix operators. A tree (ProcTree) records the generation it was built under;
+//    redefining any procedure makes a new generation, so every older tree is rebuilt on
+//    its next run.
+//
+// Tree shapes: an expression is a number, a QuotedWord, a ColonWord, or a call: a list
+// whose first element is the procedure's CaseWord and whose others are the input
+// expressions (or one list holding the missing-inputs marker, reported when run).
+#pragma once
+
+#include "core/node.h"
+
+#include <string_view>
+
+namespace kestrel {
+
+// The generation every tree records, and the marker of a call that lacks inputs.
+extern NodeRef gTreeGeneration;
+extern NodeRef gMissingInputs;
+void initParser();
+void newTreeGeneration();
+
+// The commander's rule: backslashes protect the next character ("\n" is a newline).
+NodeRef commanderText(std::string_view text);
+NodeRef parseText(const char* text, std::size_t length, bool comments, std::uint16_t lineType);
+NodeRef parseWord(NodeRef word, bool comments);
+
+NodeRef runparseList(NodeRef list);
+NodeRef runparseWord(NodeRef word);
+
+NodeRef buildTree(NodeRef line);
+void treeifyBody(NodeRef procedureName, NodeRef record);
+void untreeify(NodeRef list);
+
+// Called when tree building meets a word without a procedure, so that the workspace can
+// load it from the library; may be null.
+using AutoloadHook = void (*)(NodeRef caseWord);
+extern AutoloadHook gAutoloadHook;
+
+// User procedure records: (text sourceLines min default max); the body tree lives on the
+// text's rest.
+inline bool isUserProcedure(NodeRef p) {
+    return isPairList(p);
+}
+inline NodeRef procedureText(NodeRef record) {
+    return first(record);
+}
+inline std::int32_t procedureMin(NodeRef r) {
+    return integerValue(first(rest(rest(r))));
+}
+inline std::int32_t procedureDefault(NodeRef r) {
+    return integerValue(first(rest(rest(rest(r)))));
+}
+inline std::int32_t procedureMax(NodeRef r) {
+    return integerValue(first(rest(rest(rest(rest(r))))));
+}
+
+} // namespace kestrel

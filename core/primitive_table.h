@@ -1,0 +1,40 @@
+// The primitive table: 470 rows in a fixed order, each with its input counts and priority.
+//
+// Counts: minArgs -1 marks a special form that takes the rest of its line (`to`,
+// `.macro`); 512 marks a primitive whose one input may be left out at the end of a line;
+// maxArgs -1 means no limit. Priorities: 0 `stop`, 1 `output`, 2 `.maybeoutput`,
+// 3 primitives whose output runs in the caller's place, 4 ordinary prefix primitives,
+// 5 comparisons, 6 `+` `-`, 7 `*` `/`, 8 unary minus.
+//
+// Each layer binds the functions it implements by name before the table is installed; a
+// row nobody bound raises a clear "not built yet" error naming the primitive when called.
+#pragma once
+
+#include "core/node.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kestrel {
+
+using PrimitiveFn = NodeRef (*)(NodeRef inputs);
+
+struct PrimitiveEntry {
+    const char* name;
+    std::int16_t minArgs;
+    std::int16_t defaultArgs;
+    std::int16_t maxArgs;
+    std::int16_t priority;
+};
+
+constexpr std::size_t kPrimitiveCount = 470;
+
+std::span<const PrimitiveEntry> primitiveTable();
+// Binds the implementation of every row with this English name; false if none has it.
+bool bindPrimitive(std::string_view name, PrimitiveFn function);
+PrimitiveFn primitiveFunction(std::uint32_t index);
+// True when some layer has bound the row.
+bool primitiveIsBuilt(std::uint32_t index);
+
+} // namespace kestrel

@@ -1,0 +1,300 @@
+#include "core/strings.h"
+
+#include "core/codepage.h"
+#include "core/errors.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace kestrel {
+
+NodeRef gEmptyWord = kNil;
+
+namespace {
+
+// The delimiter text; a delimiter at position k is protected as the code k + 3, the last
+// occurrence winning. The five '?' and three '+' keep the codes of '?' at 11 and '+' at 14.
+constexpr char kDelimiters[] = " \t\n(?????+++~)[]-*/=<>\"\\:;|{}";
+constexpr int kDelimiterCount = sizeof(kDelimiters) - 1;
+
+char protectTable[128];
+
+struct BlockHeader {
+    std::uint32_t shares;
+};
+
+std::vector<char*> blocks{nullptr};
+std::vector<std::uint32_t> freeBlockHandles;
+std::vector<const char*> staticTexts;
+
+BlockHeader* header(std::uint32_t handle) {
+    return reinterpret_cast<BlockHeader*>(blocks[handle]);
+}
+
+void copyWithRule(char* out, const char* in, std::size_t length, CopyRule rule) {
+    switch (rule) {
+    case CopyRule::Plain: std::memcpy(out, in, length); break;
+    case CopyRule::Lower:
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = char(lowerChar((unsigned char)in[i]));
+        break;
+    case CopyRule::Upper:
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = char(upperChar((unsigned char)in[i]));
+        break;
+    case CopyRule::Unprotect:
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = unprotectChar(in[i]);
+        break;
+    case CopyRule::UnprotectLower:
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = char(lowerChar((unsigned char)unprotectChar(in[i])));
+        break;
+    case CopyRule::PrefixQuote:
+        out[0] = '"';
+        std::memcpy(out + 1, in, length - 1);
+        break;
+    case CopyRule::PrefixColon:
+        out[0] = ':';
+        std::memcpy(out + 1, in, length - 1);
+        break;
+    }
+}
+
+} // namespace
+
+void initProtectTable() {
+    for (int c = 0; c < 128; ++c)
+        protectTable[c] = char(c);
+    for (int k = 0; k < kDelimiterCount; ++k)
+        protectTable[(unsigned char)kDelimiters[k]] = char(k + 3);
+}
+
+char protectChar(char c) {
+    unsigned char u = (unsigned char)c;
+    return u >= 128 ? c : protectTable[u];
+}
+
+char unprotectChar(char c) {
+    unsigned char u = (unsigned char)c;
+    return isProtected(u) ? kDelimiters[u - 3] : c;
+}
+
+bool isDelimiter(char c) {
+    if (c == 0) return true;
+    for (int k = 0; k < kDelimiterCount; ++k)
+        if (kDelimiters[k] == c) return true;
+    return false;
+}
+
+std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
+    char* memory = static_cast<char*>(std::malloc(sizeof(BlockHeader) + length + 1));
+    if (!memory) {
+        *chars = nullptr;
+        return 0;
+    }
+    reinterpret_cast<BlockHeader*>(memory)->shares = 0;
+    std::uint32_t handle;
+    if (!freeBlockHandles.empty()) {
+        handle = freeBlockHandles.back();
+        freeBlockHandles.pop_back();
+        blocks[handle] = memory;
+    } else {
+        blocks.push_back(memory);
+        handle = std::uint32_t(blocks.size() - 1);
+    }
+    *chars = memory + sizeof(BlockHeader);
+    (*chars)[length] = 0;
+    return handle;
+}
+
+char* resizeTextBlock(std::uint32_t handle, std::size_t length) {
+    char* memory =
+        static_cast<char*>(std::realloc(blocks[handle], sizeof(BlockHeader) + length + 1));
+    if (!memory) return blocks[handle] + sizeof(BlockHeader);
+    blocks[handle] = memory;
+    return memory + sizeof(BlockHeader);
+}
+
+void freeTextBlock(std::uint32_t handle) {
+    std::free(blocks[handle]);
+    blocks[handle] = nullptr;
+    freeBlockHandles.push_back(handle);
+}
+
+void addTextShare(std::uint32_t handle) {
+    if (handle) ++header(handle)->shares;
+}
+
+void releaseTextShare(std::uint32_t handle) {
+    if (handle && --header(handle)->shares == 0) freeTextBlock(handle);
+}
+
+char* textBlockChars(std::uint32_t handle) {
+    return blocks[handle] + sizeof(BlockHeader);
+}
+
+const char* stringChars(NodeRef s) {
+    const Node& n = node(s);
+    return n.rest ? blocks[n.rest] + sizeof(BlockHeader) + n.first : staticTexts[n.first];
+}
+
+NodeRef makeString(const char* text, std::size_t length, std::uint16_t type, CopyRule rule) {
+    if (length == 0 && gEmptyWord) return gEmptyWord;
+    char* chars;
+    std::uint32_t handle = allocateTextBlock(length, &chars);
+    if (!handle) {
+        raiseError(ErrorKind::OutOfMemory, kNil);
+        return gUnbound;
+    }
+    copyWithRule(chars, text, length, rule);
+    header(handle)->shares = 1;
+    NodeRef n = newNode(type);
+    node(n).first = 0;
+    node(n).rest = handle;
+    node(n).third = std::uint32_t(length);
+    return n;
+}
+
+NodeRef makeStaticString(const char* text) {
+    staticTexts.push_back(text);
+    NodeRef n = newNode(PlainString);
+    node(n).first = std::uint32_t(staticTexts.size() - 1);
+    node(n).rest = 0;
+    node(n).third = std::uint32_t(std::strlen(text));
+    return n;
+}
+
+NodeRef makeSubstring(const char* chars, std::uint32_t block, std::uint32_t length,
+                      std::uint16_t type) {
+    if (length == 0 && gEmptyWord) return gEmptyWord;
+    if (!block) {
+        // Static text has no block to share; copy it.
+        return makeString(chars, length, type);
+    }
+    addTextShare(block);
+    NodeRef n = newNode(type);
+    node(n).first = std::uint32_t(chars - textBlockChars(block));
+    node(n).rest = block;
+    node(n).third = length;
+    return n;
+}
+
+NodeRef substringOf(NodeRef s, std::uint32_t offset, std::uint32_t length) {
+    std::uint16_t type = nodeType(s);
+    const Node& n = node(s);
+    if (!n.rest) return makeString(stringChars(s) + offset, length, type);
+    return makeSubstring(stringChars(s) + offset, n.rest, length, type);
+}
+
+std::string formatInteger(std::int32_t v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%ld", long(v));
+    return buffer;
+}
+
+std::string formatFloat(double v) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%0.15g", v);
+    return buffer;
+}
+
+NodeRef toWord(NodeRef n) {
+    switch (nodeType(n)) {
+    case CaseWord: return first(n);
+    case PlainString:
+    case EscapedString:
+    case BarString: return n;
+    case QuotedWord:
+    case ColonWord: {
+        NodeRef inner = toWord(first(n));
+        if (inner == gUnbound) return gUnbound;
+        CopyRule rule = nodeType(n) == QuotedWord ? CopyRule::PrefixQuote : CopyRule::PrefixColon;
+        return makeString(stringChars(inner), stringLength(inner) + 1, nodeType(inner), rule);
+    }
+    case Integer: {
+        std::string text = formatInteger(integerValue(n));
+        return makeString(text.data(), text.size(), PlainString);
+    }
+    case Float: {
+        std::string text = formatFloat(floatValue(n));
+        return makeString(text.data(), text.size(), PlainString);
+    }
+    default: return gUnbound;
+    }
+}
+
+int numberSyntaxOf(const char* text, std::size_t length) {
+    if (length >= 50) return 0;
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) { return k < length ? unprotectChar(text[k]) : '\0'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (at(i) == '-') ++i;
+    int integerDigits = 0, fractionDigits = 0;
+    while (isDigit(at(i)))
+        ++i, ++integerDigits;
+    if (at(i) == '.') {
+        ++i;
+        while (isDigit(at(i)))
+            ++i, ++fractionDigits;
+    }
+    if (integerDigits + fractionDigits > 0 && (at(i) == 'e' || at(i) == 'E')) {
+        ++i;
+        if (at(i) == '+' || at(i) == '-') ++i;
+        while (isDigit(at(i)))
+            ++i, ++fractionDigits;
+    }
+    if (integerDigits + fractionDigits == 0 || i != length) return 0;
+    return 1 + fractionDigits;
+}
+
+int numberSyntax(NodeRef n) {
+    std::uint16_t t = nodeType(n);
+    if (t & FlagNumber) return 1;
+    if (!(t & FlagWord)) return 0;
+    if (t == CaseWord) n = first(n);
+    if (!(nodeType(n) & FlagString)) return 0;
+    return numberSyntaxOf(stringChars(n), stringLength(n));
+}
+
+NodeRef toNumber(NodeRef n) {
+    std::uint16_t t = nodeType(n);
+    if (t & FlagNumber) return n;
+    if (!(t & FlagWord)) return gUnbound;
+    NodeRef word = toWord(n);
+    if (word == gUnbound) return gUnbound;
+    std::size_t length = stringLength(word);
+    NodeRef result = gUnbound;
+    if (length < 50) {
+        char text[52];
+        const char* chars = stringChars(word);
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = unprotectChar(chars[i]);
+        text[length] = 0;
+        int syntax = numberSyntaxOf(text, length);
+        if (syntax) {
+            if (length > 1 && text[length - 1] == '.') text[--length] = 0;
+            if (syntax == 1 && length <= 9) {
+                result = makeInteger(std::int32_t(std::strtol(text, nullptr, 10)));
+            } else {
+                result = makeFloat(std::strtod(text, nullptr));
+            }
+        }
+    }
+    freeIfUnreferenced(word);
+    return result;
+}
+
+std::string wordText(NodeRef word) {
+    NodeRef w = toWord(word);
+    if (w == gUnbound) return {};
+    std::string text(stringView(w));
+    if (nodeType(w) & FlagEscaped)
+        for (char& c : text)
+            c = unprotectChar(c);
+    freeIfUnreferenced(w);
+    return text;
+}
+
+} // namespace kestrel

@@ -1,0 +1,97 @@
+// Word text: string nodes, the text blocks behind them, and words as numbers.
+//
+// A string node names its characters by (offset, block handle, length): `first` is the
+// offset of the first character within the block, `rest` the block handle and `third`
+// the length. Block handle 0 means static text; `first` then indexes the static-text
+// table. Several string nodes may share one block (the reader's substrings share the
+// line's block); each adds one to the block's share count and the block is freed when
+// the count falls to 0. Characters are not NUL-terminated unless the node covers its
+// block to the end.
+//
+// Protected characters (3 to 6, 11, 14 to 31) stand for delimiters that were escaped
+// with a backslash or written inside bars; `FlagEscaped` tells a consumer that shows or
+// compares text as written to map them back.
+#pragma once
+
+#include "core/node.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// ---- protected characters and delimiters ---------------------------------------------
+
+void initProtectTable();
+char protectChar(char c);
+inline bool isProtected(unsigned char c) {
+    return (c >= 3 && c <= 6) || c == 11 || (c >= 14 && c <= 31);
+}
+char unprotectChar(char c);
+bool isDelimiter(char c);
+
+// ---- text blocks ----------------------------------------------------------------------
+
+// Allocates a block of `length` characters plus NUL with share count 0; returns its
+// handle and the address of its characters.
+std::uint32_t allocateTextBlock(std::size_t length, char** chars);
+// Shrinks a block that is being built so that it holds exactly `length` characters + NUL.
+char* resizeTextBlock(std::uint32_t handle, std::size_t length);
+void freeTextBlock(std::uint32_t handle);
+void addTextShare(std::uint32_t handle);
+void releaseTextShare(std::uint32_t handle);
+char* textBlockChars(std::uint32_t handle);
+
+// ---- string nodes ---------------------------------------------------------------------
+
+enum class CopyRule {
+    Plain,
+    Lower,
+    Upper,
+    Unprotect,
+    UnprotectLower,
+    PrefixQuote,
+    PrefixColon,
+};
+
+const char* stringChars(NodeRef s);
+inline std::uint32_t stringLength(NodeRef s) {
+    return node(s).third;
+}
+inline std::string_view stringView(NodeRef s) {
+    return {stringChars(s), stringLength(s)};
+}
+
+// The interned empty word, once it exists (every empty string is that one node).
+extern NodeRef gEmptyWord;
+
+NodeRef makeString(const char* text, std::size_t length, std::uint16_t type,
+                   CopyRule rule = CopyRule::Plain);
+inline NodeRef makeString(std::string_view text, std::uint16_t type = PlainString) {
+    return makeString(text.data(), text.size(), type);
+}
+NodeRef makeStaticString(const char* text);
+NodeRef makeSubstring(const char* chars, std::uint32_t block, std::uint32_t length,
+                      std::uint16_t type);
+// A substring of an existing string node, sharing its storage.
+NodeRef substringOf(NodeRef s, std::uint32_t offset, std::uint32_t length);
+
+// ---- words and numbers ----------------------------------------------------------------
+
+// The word form of a value: a string node, or Unbound for lists, arrays and Unbound.
+NodeRef toWord(NodeRef n);
+// 0: not a number; 1: integer form; more: has fraction or exponent digits.
+int numberSyntax(NodeRef n);
+int numberSyntaxOf(const char* text, std::size_t length);
+// A number node, or Unbound when the word is not a number.
+NodeRef toNumber(NodeRef n);
+
+// Formats numbers as Logo text: "%ld" and "%0.15g".
+std::string formatInteger(std::int32_t v);
+std::string formatFloat(double v);
+
+// The text of a word as the user wrote it (protected characters mapped back).
+std::string wordText(NodeRef word);
+
+} // namespace kestrel

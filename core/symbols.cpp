@@ -1,0 +1,264 @@
+#include "core/symbols.h"
+
+#include "core/codepage.h"
+#include "core/errors.h"
+#include "core/primitive_table.h"
+#include "core/strings.h"
+#include "core/texts.h"
+
+#include <vector>
+
+namespace kestrel {
+
+BuiltinWords gWords;
+
+namespace {
+
+std::vector<NodeRef> buckets;
+
+std::uint32_t hashText(const char* text, std::size_t length) {
+    std::uint32_t h = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        h = (h << 4) + std::uint32_t(std::int32_t(static_cast<signed char>(text[i])));
+        std::uint32_t g = h & 0xf0000000u;
+        if (g) h = h ^ (g >> 24) ^ g;
+    }
+    return h % kSymbolBuckets;
+}
+
+// Byte-wise comparison of two texts, mapping protected characters back when asked.
+int compareTexts(const char* a, std::size_t la, const char* b, std::size_t lb, bool ignoreCase,
+                 bool unprotect) {
+    std::size_t n = la < lb ? la : lb;
+    if (!unprotect) {
+        if (ignoreCase) {
+            int r = compareIgnoringCase(a, b, n);
+            if (r) return r;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                int d = int(static_cast<signed char>(a[i])) - int(static_cast<signed char>(b[i]));
+                if (d) return d;
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            char ca = unprotectChar(a[i]), cb = unprotectChar(b[i]);
+            if (ca == cb) continue;
+            if (ignoreCase) {
+                int r = compareIgnoringCase(&ca, &cb, 1);
+                if (r) return r;
+            } else {
+                return int(static_cast<signed char>(ca)) - int(static_cast<signed char>(cb));
+            }
+        }
+    }
+    return int(la) - int(lb);
+}
+
+int compareWordTexts(NodeRef a, NodeRef b, bool ignoreCase) {
+    std::uint16_t ta = nodeType(a), tb = nodeType(b);
+    if (!(ta & FlagString) || !(tb & FlagString)) fatalExit(1);
+    if (ta == PlainString && tb == PlainString && stringChars(a) == stringChars(b) &&
+        stringLength(a) == stringLength(b))
+        return 0;
+    bool unprotect = (ta & FlagEscaped) || (tb & FlagEscaped);
+    return compareTexts(stringChars(a), stringLength(a), stringChars(b), stringLength(b),
+                        ignoreCase, unprotect);
+}
+
+NodeRef newSymbolRecord(NodeRef canonical, NodeRef written, NodeRef& caseWord) {
+    // Built back to front: case word list, flags, plist, value, procedure, canonical.
+    NodeRef flags = makeInteger(0);
+    NodeRef record = cons(canonical, cons(gUnbound, cons(gUnbound, cons(kNil, cons(flags, kNil)))));
+    caseWord = makeCaseWord(written, record);
+    NodeRef flagsCell = detail::cell(caseWord, 5);
+    setRest(flagsCell, cons(caseWord, kNil));
+    return record;
+}
+
+void addToBucket(NodeRef record, std::uint32_t bucket) {
+    NodeRef head = cons(record, buckets[bucket]);
+    addRef(head);
+    dropRef(buckets[bucket]);
+    buckets[bucket] = head;
+}
+
+bool sameWrittenForm(NodeRef a, NodeRef b) {
+    bool ea = nodeType(a) & FlagEscaped, eb = nodeType(b) & FlagEscaped;
+    if (ea != eb) return false;
+    if (ea) return stringView(a) == stringView(b);
+    return compareWordTexts(a, b, false) == 0;
+}
+
+NodeRef internWordForm(NodeRef word) {
+    NodeRef canonical =
+        makeString(stringChars(word), stringLength(word), PlainString, CopyRule::UnprotectLower);
+    std::uint32_t bucket = hashText(stringChars(canonical), stringLength(canonical));
+    for (NodeRef p = buckets[bucket]; p; p = rest(p)) {
+        NodeRef record = first(p);
+        if (compareWordTexts(first(record), canonical, false) != 0) continue;
+        freeIfUnreferenced(canonical);
+        NodeRef flagsCell = rest(rest(rest(rest(record))));
+        for (NodeRef c = rest(flagsCell); c; c = rest(c))
+            if (sameWrittenForm(first(first(c)), word)) return first(c);
+        NodeRef caseWord = makeCaseWord(word, record);
+        setRest(flagsCell, cons(caseWord, rest(flagsCell)));
+        return caseWord;
+    }
+    NodeRef caseWord;
+    addToBucket(newSymbolRecord(canonical, word, caseWord), bucket);
+    return caseWord;
+}
+
+std::uint16_t primitiveKind(std::int16_t priority) {
+    if (priority == 3) return PrimMacro;
+    if (priority <= 2) return PrimTail;
+    if (priority == 4) return PrimPrefix;
+    return PrimInfix;
+}
+
+void installPrimitive(const char* name, const PrimitiveEntry& entry, std::uint32_t index) {
+    NodeRef primitive = makePrimitiveNode(primitiveKind(entry.priority), index, entry.priority,
+                                          entry.minArgs, entry.defaultArgs, entry.maxArgs);
+    NodeRef written = makeStaticString(name);
+    NodeRef lower = makeString(name, stringLength(written), PlainString, CopyRule::Lower);
+    if (stringView(lower) == stringView(written)) {
+        freeIfUnreferenced(lower);
+        lower = written;
+    }
+    NodeRef caseWord;
+    NodeRef record = newSymbolRecord(lower, written, caseWord);
+    addToBucket(record, hashText(stringChars(lower), stringLength(lower)));
+    setProcedure(caseWord, primitive);
+    if (nodeType(primitive) == PrimMacro) setFlags(caseWord, flagsOf(caseWord) | ProcedureMacro);
+}
+
+NodeRef keep(NodeRef n) {
+    addRef(n);
+    return n;
+}
+
+BuiltinWord builtin(const char* english) {
+    BuiltinWord w;
+    w.english = keep(internText(english));
+    if (const std::string* alias = localisedAlias(english); alias && *alias != english)
+        w.alias = keep(internText(*alias));
+    return w;
+}
+
+} // namespace
+
+void initSymbolTable() {
+    buckets.assign(kSymbolBuckets, kNil);
+}
+
+NodeRef symbolBucket(int index) {
+    return buckets[std::size_t(index)];
+}
+
+NodeRef intern(NodeRef word) {
+    if (nodeType(word) == CaseWord) return word;
+    NodeRef form = toWord(word);
+    if (form == gUnbound) return gUnbound;
+    NodeRef result = internWordForm(form);
+    freeIfUnreferenced(form);
+    return result;
+}
+
+NodeRef internText(std::string_view text) {
+    NodeRef form = makeString(text.data(), text.size(), PlainString);
+    NodeRef result = internWordForm(form);
+    freeIfUnreferenced(form);
+    return result;
+}
+
+NodeRef anyCaseWordOf(NodeRef record) {
+    NodeRef c = rest(rest(rest(rest(rest(record)))));
+    NodeRef last = kNil;
+    for (; c; c = rest(c))
+        last = first(c);
+    return last;
+}
+
+int compareNumbers(NodeRef a, NodeRef b) {
+    if (nodeType(a) == Integer && nodeType(b) == Integer) {
+        std::int32_t x = integerValue(a), y = integerValue(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    double x = numberValue(a), y = numberValue(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int compareWords(NodeRef a, NodeRef b, bool ignoreCase) {
+    if (a == b) return 0;
+    std::uint16_t ta = nodeType(a), tb = nodeType(b);
+    if (!(ta & FlagWord) || !(tb & FlagWord)) return -9999;
+    if (ta == CaseWord && tb == CaseWord && ignoreCase && symbolOf(a) == symbolOf(b)) return 0;
+    if ((ta & FlagNumber) && (tb & FlagNumber)) return compareNumbers(a, b);
+    if ((ta & FlagNumber) || (tb & FlagNumber)) {
+        NodeRef other = (ta & FlagNumber) ? b : a;
+        NodeRef number = toNumber(other);
+        if (number != gUnbound) {
+            int r = (ta & FlagNumber) ? compareNumbers(a, number) : compareNumbers(number, b);
+            freeIfUnreferenced(number);
+            return r;
+        }
+    }
+    NodeRef wa = toWord(a), wb = toWord(b);
+    int r = compareWordTexts(wa, wb, ignoreCase);
+    freeIfUnreferenced(wa);
+    freeIfUnreferenced(wb);
+    return r;
+}
+
+bool BuiltinWord::matches(NodeRef word) const {
+    if (!(nodeType(word) & FlagWord)) return false;
+    if (compareWords(word, english, true) == 0) return true;
+    return alias && compareWords(word, alias, true) == 0;
+}
+
+NodeRef BuiltinWord::value() const {
+    NodeRef v = valueOf(english);
+    if (v == gUnbound && alias) v = valueOf(alias);
+    return v;
+}
+
+void installBuiltins() {
+    auto table = primitiveTable();
+    for (std::uint32_t i = 0; i < table.size(); ++i)
+        installPrimitive(table[i].name, table[i], i);
+    for (std::uint32_t i = 0; i < table.size(); ++i) {
+        const std::string* alias = localisedAlias(table[i].name);
+        if (!alias || *alias == table[i].name || table[i].priority >= 5 ||
+            std::string_view(table[i].name) == "?")
+            continue;
+        installPrimitive(alias->c_str(), table[i], i);
+    }
+    gEmptyWord = keep(internText("")); // from now on every empty string is this word
+    gWords.trueWord = builtin("true");
+    gWords.falseWord = builtin("false");
+    gWords.to = builtin("to");
+    gWords.end = builtin("end");
+    gWords.toplevel = builtin("toplevel");
+    gWords.system = builtin("system");
+    gWords.error = builtin("error");
+    gWords.redefp = builtin("redefp");
+    gWords.caseignoredp = builtin("caseignoredp");
+    gWords.erract = builtin("erract");
+    gWords.printdepthlimit = builtin("printdepthlimit");
+    gWords.printwidthlimit = builtin("printwidthlimit");
+    gWords.startup = builtin("startup");
+    gWords.openParen = keep(internText("("));
+    gWords.closeParen = keep(internText(")"));
+    gWords.minus = keep(internText("-"));
+    gWords.unaryMinus = keep(internText("--"));
+    gWords.question = keep(internText("?"));
+    gWords.macro = keep(internText(".macro"));
+    gWords.ifWord = keep(internText("if"));
+    gWords.ifelse = keep(internText("ifelse"));
+    gWords.pause = keep(internText("pause"));
+    gWords.output = keep(internText("output"));
+    gWords.stop = keep(internText("stop"));
+}
+
+} // namespace kestrel

@@ -1,0 +1,127 @@
+// Symbols: interned names, ignoring letter case.
+//
+// A symbol record is a chain of pairs: canonical name (unprotected, lower-cased), then
+// procedure, value, property list, flags (an Integer node changed in place), then every
+// CaseWord made for the name, newest first. All written forms that differ only in case
+// share one record; each distinct written form has exactly one CaseWord, whose first slot
+// is the word as written and whose rest slot is the record. A form with protected
+// characters is a different form from the same letters typed plainly.
+//
+// The hash table has 1021 buckets; symbols are never removed.
+#pragma once
+
+#include "core/node.h"
+
+#include <string_view>
+
+namespace kestrel {
+
+enum SymbolFlag : std::int32_t {
+    ProcedureBuried = 0x001,
+    VariableBuried = 0x002,
+    PlistBuried = 0x004,
+    ProcedureTraced = 0x008,
+    VariableTraced = 0x010,
+    PlistTraced = 0x020,
+    ProcedureStepped = 0x040,
+    VariableStepped = 0x080,
+    PlistStepped = 0x100,
+    ProcedureMacro = 0x200,
+};
+
+void initSymbolTable();
+
+// The CaseWord of a word (a CaseWord is returned unchanged).
+NodeRef intern(NodeRef word);
+NodeRef internText(std::string_view text);
+
+inline NodeRef symbolOf(NodeRef caseWord) {
+    return rest(caseWord);
+}
+inline NodeRef writtenFormOf(NodeRef caseWord) {
+    return first(caseWord);
+}
+inline NodeRef canonicalOf(NodeRef caseWord) {
+    return first(symbolOf(caseWord));
+}
+
+namespace detail {
+inline NodeRef cell(NodeRef caseWord, int position) {
+    NodeRef p = symbolOf(caseWord);
+    for (int i = 1; i < position; ++i)
+        p = rest(p);
+    return p;
+}
+} // namespace detail
+
+inline NodeRef procedureOf(NodeRef w) {
+    return first(detail::cell(w, 2));
+}
+inline NodeRef valueOf(NodeRef w) {
+    return first(detail::cell(w, 3));
+}
+inline NodeRef plistOf(NodeRef w) {
+    return first(detail::cell(w, 4));
+}
+inline std::int32_t flagsOf(NodeRef w) {
+    return integerValue(first(detail::cell(w, 5)));
+}
+inline void setProcedure(NodeRef w, NodeRef p) {
+    setFirst(detail::cell(w, 2), p);
+}
+inline void setValue(NodeRef w, NodeRef v) {
+    setFirst(detail::cell(w, 3), v);
+}
+inline void setPlist(NodeRef w, NodeRef v) {
+    setFirst(detail::cell(w, 4), v);
+}
+inline void setFlags(NodeRef w, std::int32_t flags) {
+    node(first(detail::cell(w, 5))).first = std::uint32_t(flags);
+}
+inline bool hasFlag(NodeRef w, std::int32_t flag) {
+    return flagsOf(w) & flag;
+}
+// All symbol records, bucket by bucket (workspace listings walk them).
+template <typename F> void forEachSymbol(F&& visit);
+NodeRef symbolBucket(int index);
+constexpr int kSymbolBuckets = 1021;
+
+// 0 when equal; -9999 when either is not a word. Numbers compare numerically.
+int compareWords(NodeRef a, NodeRef b, bool ignoreCase);
+int compareNumbers(NodeRef a, NodeRef b);
+
+// A built-in word: its English form and, where the build's alias differs, the alias.
+struct BuiltinWord {
+    NodeRef english = kNil;
+    NodeRef alias = kNil;
+    NodeRef preferred() const { return alias ? alias : english; }
+    bool matches(NodeRef word) const;
+    NodeRef value() const;
+};
+
+struct BuiltinWords {
+    BuiltinWord trueWord, falseWord, to, end, toplevel, system, error, redefp, caseignoredp, erract,
+        printdepthlimit, printwidthlimit, startup;
+    NodeRef openParen, closeParen, minus, unaryMinus, question, macro, ifWord, ifelse, pause,
+        output, stop;
+};
+extern BuiltinWords gWords;
+
+// Installs the 470 primitives under their English names and their localised aliases, then
+// the built-in words.
+void installBuiltins();
+
+inline NodeRef truthWord(bool b) {
+    return b ? gWords.trueWord.preferred() : gWords.falseWord.preferred();
+}
+
+template <typename F> void forEachSymbol(F&& visit) {
+    for (int b = 0; b < kSymbolBuckets; ++b)
+        for (NodeRef p = symbolBucket(b); p; p = rest(p))
+            visit(first(p));
+}
+
+// The CaseWord of a symbol record that was written first (oldest form).
+NodeRef anyCaseWordOf(NodeRef symbol);
+
+} // namespace kestrel

@@ -1,0 +1,11 @@
+// Registration of the primitive libraries: each file binds the functions it implements
+// to their rows of the primitive table.
+#pragma once
+
+namespace kestrel {
+
+void registerControlForms();
+// Binds every primitive of this layer.
+void registerPrimitiveLibraries();
+
+} // namespace kestrel

@@ -1,0 +1,36 @@
+// The shared input readers every primitive takes its inputs through.
+//
+// On a bad input each reader raises error kind 7 ("%p doesn't like %s as input"), puts
+// the value the error action returns in the input's place and tests again; all give up
+// at once when an error is being thrown, returning Unbound (or false). So the wording of
+// every "doesn't like" message comes from this one place.
+#pragma once
+
+#include "core/node.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace kestrel {
+
+// The n-th input (0-based) of a primitive's input list, or Unbound.
+NodeRef inputAt(NodeRef inputs, int index);
+bool throwingNow();
+
+// Each returns the accepted value floating (or Unbound when a throw began).
+NodeRef readWord(NodeRef value);
+NodeRef readCharacterWord(NodeRef value);
+NodeRef readList(NodeRef value);
+NodeRef readNonEmpty(NodeRef value);
+NodeRef readNonEmptyOrArray(NodeRef value);
+NodeRef readNumber(NodeRef value);
+// An instruction list: a list, or a word or number runparsed into one.
+NodeRef readInstructionList(NodeRef value);
+
+std::optional<std::int32_t> readInteger(NodeRef value);
+std::optional<std::int32_t> readIntegerInRange(NodeRef value, std::int32_t low, std::int32_t high);
+std::optional<std::int32_t> readNonNegativeInteger(NodeRef value);
+// true or false in either of their forms.
+std::optional<bool> readBoolean(NodeRef value);
+
+} // namespace kestrel

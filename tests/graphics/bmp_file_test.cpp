@@ -1,0 +1,165 @@
+#include "graphics/bmp_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace kestrel::graphics {
+namespace {
+
+std::uint32_t u32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
+}
+
+std::uint32_t u16At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8;
+}
+
+Picture colouredPicture(int width, int height) {
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.row(y)[x] =
+                pixelFromRgb({std::uint8_t(10 * x), std::uint8_t(20 * y), std::uint8_t(x + y + 1)});
+    return picture;
+}
+
+bool samePixels(const Picture& a, const Picture& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.pixels().begin(), a.pixels().end(), b.pixels().begin());
+}
+
+// Each test works in its own directory; the process id keeps parallel runs apart.
+class BmpFileTest : public ::testing::Test {
+  protected:
+    std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
+                                 ("kestrel_bmp_test_" + std::to_string(::getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { std::filesystem::create_directories(dir_); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+};
+
+TEST_F(BmpFileTest, WritesTheHeadersOfAnUncompressed24BitBitmap) {
+    const auto bytes = encodeBmp24(colouredPicture(3, 2), {0, 0, 3, 2});
+    ASSERT_TRUE(bytes);
+    const auto& b = *bytes;
+    const std::uint32_t stride = 12; // 9 bytes of pixels padded to 12
+    ASSERT_EQ(b.size(), 54u + 2 * stride);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    struct Field {
+        std::size_t at;
+        int bytes;
+        std::uint32_t value;
+    };
+    const Field fields[] = {
+        {2, 4, 54 + 2 * stride}, // file size
+        {6, 4, 0},               // reserved
+        {10, 4, 54},             // offset of the bits
+        {14, 4, 40},             // info header size
+        {18, 4, 3},              // width
+        {22, 4, 2},              // height (positive: bottom-up)
+        {26, 2, 1},              // planes
+        {28, 2, 24},             // bits per pixel
+        {30, 4, 0},              // compression
+        {34, 4, 2 * stride},     // image size
+        {38, 4, 0},
+        {42, 4, 0},
+        {46, 4, 0},
+        {50, 4, 0},
+    };
+    for (const Field& f : fields)
+        EXPECT_EQ(f.bytes == 4 ? u32At(b, f.at) : u16At(b, f.at), f.value) << "offset " << f.at;
+}
+
+TEST_F(BmpFileTest, StoresRowsBottomUpAsBlueGreenRedWithZeroPadding) {
+    Picture picture(1, 2);
+    picture.setPixel({0, 0}, pixelFromRgb({1, 2, 3}));
+    picture.setPixel({0, 1}, pixelFromRgb({4, 5, 6}));
+    const auto b = *encodeBmp24(picture, picture.bounds());
+    const std::vector<std::uint8_t> bits(b.begin() + 54, b.end());
+    EXPECT_EQ(bits, (std::vector<std::uint8_t>{6, 5, 4, 0, 3, 2, 1, 0}));
+}
+
+TEST_F(BmpFileTest, RoundTripsThroughAFile) {
+    for (int width : {1, 2, 3, 4, 5, 17}) {
+        const Picture picture = colouredPicture(width, 3);
+        const auto path = dir_ / "round.bmp";
+        ASSERT_TRUE(writeBmp24(picture, path).ok());
+        const BmpReadResult read = readBmp24(path);
+        ASSERT_TRUE(read.status.ok()) << read.status.detail;
+        EXPECT_TRUE(samePixels(*read.picture, picture)) << "width " << width;
+    }
+}
+
+TEST_F(BmpFileTest, WritesAnAreaClippedToThePicture) {
+    const Picture picture = colouredPicture(8, 6);
+    const auto path = dir_ / "area.bmp";
+    ASSERT_TRUE(writeBmp24(picture, {5, 2, 20, 4}, path).ok());
+    const BmpReadResult read = readBmp24(path);
+    ASSERT_TRUE(read.status.ok());
+    ASSERT_EQ(read.picture->width(), 3);
+    ASSERT_EQ(read.picture->height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(read.picture->pixelAt({x, y}), picture.pixelAt({x + 5, y + 2}));
+}
+
+TEST_F(BmpFileTest, ReportsWriteFailures) {
+    const Picture picture(2, 2);
+    EXPECT_EQ(writeBmp24(picture, {4, 4, 9, 9}, dir_ / "empty.bmp").error, BmpError::EmptyArea);
+    EXPECT_EQ(writeBmp24(picture, dir_).error, BmpError::CannotOpen); // a directory
+    EXPECT_EQ(writeBmp24(picture, dir_ / "missing" / "x.bmp").error, BmpError::CannotOpen);
+    EXPECT_EQ(readBmp24(dir_ / "missing.bmp").status.error, BmpError::CannotOpen);
+}
+
+TEST_F(BmpFileTest, RejectsFilesItCannotRead) {
+    const std::vector<std::uint8_t> good = *encodeBmp24(colouredPicture(3, 3), {0, 0, 3, 3});
+    struct Case {
+        const char* what;
+        std::size_t at; // byte to change, or the new length when value < 0
+        int value;
+        BmpError error;
+    };
+    const Case cases[] = {
+        {"signature", 0, 'X', BmpError::NotWindowsBitmap},
+        {"core header", 14, 12, BmpError::NotWindowsBitmap},
+        {"8 bits", 28, 8, BmpError::Unsupported},
+        {"compressed", 30, 1, BmpError::Unsupported},
+        {"zero width", 18, 0, BmpError::Malformed},
+        {"huge width", 21, 0x7F, BmpError::Malformed},
+        {"bits offset", 10, 200, BmpError::Malformed},
+        {"truncated bits", good.size() - 1, -1, BmpError::Malformed},
+        {"truncated header", 30, -1, BmpError::Malformed},
+        {"too short", 10, -1, BmpError::NotWindowsBitmap},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bad = good;
+        if (c.value < 0)
+            bad.resize(c.at);
+        else
+            bad[c.at] = static_cast<std::uint8_t>(c.value);
+        const BmpReadResult read = decodeBmp24(bad);
+        EXPECT_EQ(read.status.error, c.error) << c.what;
+        EXPECT_FALSE(read.picture.has_value()) << c.what;
+        EXPECT_FALSE(read.status.detail.empty()) << c.what;
+    }
+}
+
+TEST_F(BmpFileTest, ReadsTopDownRows) {
+    std::vector<std::uint8_t> b = *encodeBmp24(colouredPicture(2, 2), {0, 0, 2, 2});
+    b[22] = b[23] = b[24] = b[25] = 0xFF; // height -1 ...
+    b[22] = 0xFE;                         // ... then -2: rows stored top-down
+    const BmpReadResult read = decodeBmp24(b);
+    ASSERT_TRUE(read.status.ok());
+    const Picture original = colouredPicture(2, 2);
+    EXPECT_EQ(read.picture->pixelAt({0, 0}), original.pixelAt({0, 1}));
+    EXPECT_EQ(read.picture->pixelAt({1, 1}), original.pixelAt({1, 0}));
+}
+
+} // namespace
+} // namespace kestrel::graphics

@@ -1,0 +1,19 @@
+# Runs one Logo script through the console mode and compares its output.
+# The script is fed on standard input; NAME.args, when present, holds extra arguments.
+set(extra_args "")
+if(EXISTS ${ARGS_FILE})
+    file(READ ${ARGS_FILE} extra_args)
+    string(STRIP "${extra_args}" extra_args)
+    separate_arguments(extra_args)
+endif()
+execute_process(
+    COMMAND ${PROGRAM} --console ${extra_args}
+    INPUT_FILE ${SCRIPT}
+    OUTPUT_VARIABLE actual
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status
+    TIMEOUT 120)
+file(READ ${EXPECTED} expected)
+if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "Output differs for ${SCRIPT} (status ${status})\n--- expected\n${expected}\n--- actual\n${actual}\n--- stderr\n${errors}")
+endif()

@@ -1,0 +1,120 @@
+#include "ui/console_host.h"
+
+#include "core/codepage.h"
+#include "core/evaluator.h"
+#include "core/interpreter.h"
+#include "core/printer.h"
+#include "core/texts.h"
+#include "prims/primitives.h"
+#include "prims/workspace.h"
+#include "ui/program_options.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace kestrel {
+
+namespace {
+
+volatile std::sig_atomic_t idleInterrupts = 0;
+
+// An interrupt halts a running program; two while nothing runs end the program.
+void onInterrupt(int) {
+    if (gFlags.logoBusyCount > 0) {
+        gFlags.haltRequested = 1;
+        idleInterrupts = 0;
+        return;
+    }
+    idleInterrupts = idleInterrupts + 1;
+    if (idleInterrupts >= 2) _exit(130);
+}
+
+void installInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+void ConsoleHost::writeCommander(std::string_view text) {
+    std::string out = toUtf8(text);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool ConsoleHost::nextInputLine(std::string& line) {
+    if (atEnd_) return false;
+    std::string raw;
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(input_)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        raw += char(c);
+    }
+    if (!any) {
+        atEnd_ = true;
+        return false;
+    }
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    bool lost = false;
+    line = fromUtf8(raw, &lost);
+    if (lost && !warnedLoss_) {
+        warnedLoss_ = true;
+        std::string warning = localise("Some characters cannot be shown in this program's "
+                                       "character set and were replaced by ?");
+        std::fprintf(stderr, "%s\n", toUtf8(warning).c_str());
+    }
+    return true;
+}
+
+bool ConsoleHost::readConsoleLine(ConsoleMode, std::string_view, std::string& line) {
+    return nextInputLine(line);
+}
+
+void ConsoleHost::showMessageBox(std::string_view caption, std::string_view text) {
+    std::fprintf(stderr, "%s: %s\n", toUtf8(caption).c_str(), toUtf8(text).c_str());
+}
+
+bool ConsoleHost::confirmStep(std::string_view caption, std::string_view text) {
+    showMessageBox(caption, text);
+    return true;
+}
+
+void ConsoleHost::requestHalt() {
+    if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
+}
+
+void ConsoleHost::exitProgram(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+int runConsole(int argc, char** argv) {
+    ProgramOptions options = parseProgramOptions(argc, argv);
+    ConsoleHost console(stdin);
+    setHost(&console);
+    InterpreterOptions interpreter;
+    interpreter.segmentLimit = options.segmentLimit;
+    registerPrimitiveLibraries();
+    initInterpreter(interpreter);
+    installInterruptHandler();
+    std::filesystem::path startup = programDirectory() / "startup.logoscript";
+    if (std::filesystem::exists(startup)) loadFileByPath(startup.string());
+    for (const std::string& file : options.files)
+        loadFileByPath(file);
+    std::string line;
+    while (console.nextInputLine(line))
+        runTopLevelLine(line);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace kestrel

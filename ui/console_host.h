@@ -1,0 +1,43 @@
+// The console front end: the interpreter without a window, for scripts, tests and batch
+// use. Each line of standard input runs as a line typed in the commander; everything
+// that reads from the console takes the next line of standard input, and the end of
+// input counts as Cancel. Standard output receives what the commander's history would
+// show, without the echo of typed lines. Text is UTF-8 outside, the code page inside.
+#pragma once
+
+#include "core/host.h"
+
+#include <cstdio>
+#include <string>
+
+namespace kestrel {
+
+class ConsoleHost final : public Host {
+  public:
+    explicit ConsoleHost(std::FILE* input) : input_(input) {}
+
+    void writeCommander(std::string_view text) override;
+    bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
+    bool consoleAtEnd() override { return atEnd_; }
+    void pumpMessages() override {}
+    void showMessageBox(std::string_view caption, std::string_view text) override;
+    bool confirmStep(std::string_view caption, std::string_view text) override;
+    void requestHalt() override;
+    std::string clipboardText() override { return clipboard_; }
+    void setClipboardText(std::string_view text) override { clipboard_ = text; }
+    [[noreturn]] void exitProgram(int status) override;
+
+    // One line of standard input in the code page; false at the end.
+    bool nextInputLine(std::string& line);
+
+  private:
+    std::FILE* input_;
+    bool atEnd_ = false;
+    bool warnedLoss_ = false;
+    std::string clipboard_;
+};
+
+// Runs the console mode with the program's arguments; returns the exit status.
+int runConsole(int argc, char** argv);
+
+} // namespace kestrel

@@ -1,0 +1,21 @@
+// The command line of both programs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+struct ProgramOptions {
+    bool console = false;
+    std::vector<std::string> files;
+    std::string picturePath;        // --picture FILE.bmp: written when the program ends
+    std::uint32_t segmentLimit = 0; // --max-segments N or KESTREL_MAX_SEGMENTS
+};
+
+ProgramOptions parseProgramOptions(int argc, char** argv);
+std::filesystem::path programDirectory();
+
+} // namespace kestrel
