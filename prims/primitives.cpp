@@ -1,12 +1,15 @@
 #include "prims/primitives.h"
 
-#include "prims/workspace.h"
-
 namespace kestrel {
 
 void registerPrimitiveLibraries() {
     registerControlForms();
+    registerControlPrimitives();
+    registerEventPrimitives();
+    registerDataPrimitives();
+    registerArithmeticPrimitives();
     registerWorkspacePrimitives();
+    registerFilePrimitives();
 }
 
 } // namespace kestrel

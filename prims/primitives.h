@@ -5,6 +5,12 @@
 namespace kestrel {
 
 void registerControlForms();
+void registerControlPrimitives();
+void registerEventPrimitives();
+void registerDataPrimitives();
+void registerArithmeticPrimitives();
+void registerWorkspacePrimitives();
+void registerFilePrimitives();
 // Binds every primitive of this layer.
 void registerPrimitiveLibraries();
 

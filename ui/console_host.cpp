@@ -5,6 +5,7 @@
 #include "core/interpreter.h"
 #include "core/printer.h"
 #include "core/texts.h"
+#include "graphics/graphics_primitives.h"
 #include "prims/primitives.h"
 #include "prims/workspace.h"
 #include "ui/program_options.h"
@@ -104,6 +105,7 @@ int runConsole(int argc, char** argv) {
     InterpreterOptions interpreter;
     interpreter.segmentLimit = options.segmentLimit;
     registerPrimitiveLibraries();
+    registerGraphicsPrimitives();
     initInterpreter(interpreter);
     installInterruptHandler();
     std::filesystem::path startup = programDirectory() / "startup.logoscript";
@@ -113,6 +115,7 @@ int runConsole(int argc, char** argv) {
     std::string line;
     while (console.nextInputLine(line))
         runTopLevelLine(line);
+    finishGraphics(options.picturePath);
     std::fflush(stdout);
     return 0;
 }

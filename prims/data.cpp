@@ -1,0 +1,7 @@
+#include "prims/primitives.h"
+
+namespace kestrel {
+
+void registerDataPrimitives() {}
+
+} // namespace kestrel
