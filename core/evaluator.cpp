@@ -438,6 +438,24 @@ NodeRef procedureFromText(NodeRef text, NodeRef sourceLines) {
     }
     if (!hasDefault) defaultCount = required;
     int maximum = hasRest ? -1 : required + optional;
+    // Formals are looked up at every call: intern their names once here.
+    NodeRef formals = kNil, tail = kNil;
+    for (NodeRef p = first(text); p; p = rest(p)) {
+        NodeRef f = first(p);
+        if (nodeType(f) & FlagNumber)
+            ; // the default count stays as it is
+        else if (nodeType(f) & FlagWord)
+            f = intern(f);
+        else
+            f = cons(intern(first(f)), rest(f));
+        NodeRef cell = cons(f, kNil);
+        if (tail)
+            setRest(tail, cell);
+        else
+            formals = cell;
+        tail = cell;
+    }
+    text = cons(formals, rest(text));
     return makeList(text, sourceLines, makeInteger(required), makeInteger(defaultCount),
                     makeInteger(maximum));
 }
@@ -846,7 +864,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 NodeRef formal = first(r.bindFormals);
                 std::uint16_t type = nodeType(formal);
                 if (type & FlagNumber) break; // the default count ends the formals
-                NodeRef name = (type & FlagWord) ? formal : first(formal);
+                NodeRef name = intern((type & FlagWord) ? formal : first(formal));
                 NodeRef bound;
                 if ((type & FlagWord) || (isPairList(formal) && rest(formal) && r.bindInputs)) {
                     if (!r.bindInputs) {
@@ -908,7 +926,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
             set(r.value, gUnbound);
             if (!throwing()) {
-                NodeRef name = first(first(r.bindFormals));
+                NodeRef name = intern(first(first(r.bindFormals)));
                 bindVariable(name, r.bindMark);
                 setValue(name, v);
                 if (symbolIsTraced(r.currentName))

@@ -186,8 +186,11 @@ const NodeCounters& nodeCounters() {
 }
 
 NodeRef nodesReport() {
-    NodeRef report = makeList(makeInteger(std::int32_t(counters.inUse)),
-                              makeInteger(std::int32_t(counters.highWater)));
+    // Read both figures before the report's own nodes change them.
+    const std::int32_t inUse = std::int32_t(counters.inUse);
+    const std::int32_t highWater = std::int32_t(counters.highWater);
+    NodeRef second = makeInteger(highWater);
+    NodeRef report = makeList(makeInteger(inUse), second);
     counters.highWater = counters.inUse;
     return report;
 }
