@@ -336,34 +336,6 @@ void initEvaluator() {
     set(r.throwTag, gUnbound);
 }
 
-void shutdownEvaluator() {
-    NodeRef* all[] = {&r.value,
-                      &r.expression,
-                      &r.remaining,
-                      &r.inputs,
-                      &r.procedure,
-                      &r.instructionList,
-                      &r.currentName,
-                      &r.currentProcedure,
-                      &r.previousProcedure,
-                      &r.currentLine,
-                      &r.previousLine,
-                      &r.outputValue,
-                      &r.throwTag,
-                      &r.missingOutputName,
-                      &r.missingOutputCallee,
-                      &r.missingOutputContext,
-                      &r.slotValues,
-                      &r.frameMark,
-                      &r.bindFormals,
-                      &r.bindInputs,
-                      &r.bindMark,
-                      &r.loopList};
-    unwindBindings(kNil);
-    for (NodeRef* reg : all)
-        set(*reg, kNil);
-}
-
 void bindVariable(NodeRef name, NodeRef mark) {
     for (NodeRef p = r.bindings; p && p != mark; p = rest(p)) {
         NodeRef saved = first(first(p));
@@ -484,7 +456,20 @@ enum Label : std::uint32_t {
 
 } // namespace
 
+// Nested runs (the error action, pause, a file loading a file) use the host stack; a chain
+// this deep is a runaway and is stopped as a stack overflow.
+constexpr int kMaxNestedRuns = 400;
+int nestedRuns = 0;
+
 NodeRef evaluate(NodeRef list, ResumePoint start) {
+    if (nestedRuns >= kMaxNestedRuns) {
+        raiseError(ErrorKind::StackOverflow, kNil);
+        return gUnbound;
+    }
+    struct RunDepth {
+        RunDepth() { ++nestedRuns; }
+        ~RunDepth() { --nestedRuns; }
+    } runDepth;
     // Entry: save every register this run may change, so a nested run (the error action,
     // pause, loading a file) leaves the outer one as it found it.
     NodeRef* saved[] = {&r.expression,        &r.remaining,           &r.inputs,

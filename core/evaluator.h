@@ -91,7 +91,6 @@ NodeRef missingOutputContext();
 void dropMissingOutputCallee();
 
 void initEvaluator();
-void shutdownEvaluator();
 
 // Runs a list from point 1 (a line: a value left over is an error) or point 3 (a sequence:
 // the value is returned, floating).

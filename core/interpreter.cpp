@@ -25,7 +25,6 @@ void initInterpreter(const InterpreterOptions& options) {
 }
 
 void shutdownInterpreter() {
-    shutdownEvaluator();
     shutdownNodeMemory();
 }
 

@@ -172,9 +172,26 @@ void initNodeMemory(int releaseStackSize) {
 }
 
 void shutdownNodeMemory() {
-    freeMemoryReserve();
+    // Everything ends together: free the storage wholesale instead of node by node.
     releaseStack.clear();
     releaseStack.shrink_to_fit();
+    memoryReserve = kNil;
+    for (NodeRef*& elements : arrayVectors) {
+        std::free(elements);
+        elements = nullptr;
+    }
+    arrayVectors.assign(1, nullptr);
+    freeArrayHandles.clear();
+    freeAllTextBlocks();
+    while (lastSegment) {
+        NodeSegment* previous = lastSegment->previous;
+        std::free(lastSegment);
+        lastSegment = previous;
+    }
+    segmentTable.assign(1, nullptr);
+    gSegmentTable = segmentTable.data();
+    freeList = kNil;
+    counters = {};
 }
 
 void setSegmentLimit(std::uint32_t segments) {

@@ -7,6 +7,7 @@
 #include "core/symbols.h"
 
 #include <string>
+#include <vector>
 
 namespace kestrel {
 
@@ -55,79 +56,42 @@ bool endsWord(char c) {
     return c == 0 || c == ' ' || c == '\t' || c == '\n' || isBracket(c);
 }
 
+// Parses a line's text into a list. Nesting is kept on an explicit stack, so no text,
+// however deeply bracketed, can exhaust the host stack.
 class TextParser {
   public:
     TextParser(const char* text, std::size_t length, bool comments)
         : text_(text), length_(length), comments_(comments) {}
 
-    NodeRef parseList(char terminator) {
-        NodeRef head = kNil, tail = kNil;
-        auto append = [&](NodeRef value) {
-            NodeRef cell = cons(value, kNil);
-            if (tail)
-                setRest(tail, cell);
-            else
-                head = cell;
-            tail = cell;
-        };
-        std::string word;
-        std::uint16_t wordType = PlainString;
-        bool inBars = false, inWord = false;
-        auto flush = [&] {
-            if (inWord) append(makeString(word.data(), word.size(), wordType));
-            word.clear();
-            wordType = PlainString;
-            inWord = false;
-        };
+    NodeRef parse() {
+        levels_.push_back(Level{});
         for (;;) {
-            char c = peek();
-            if (!inBars) {
-                for (;;) {
-                    if (c == '~' && peek(1) == '\n') {
-                        pos_ += 2;
-                        c = peek();
-                    } else if (comments_ && c == ';') {
-                        while (peek() && peek() != '\n' && !(peek() == '~' && peek(1) == '\n'))
-                            ++pos_;
-                        c = peek();
-                    } else {
-                        break;
-                    }
-                }
-            }
+            char c = skipContinuationsAndComments();
             if (c == 0) break;
             if (c == '|') {
                 ++pos_;
-                inBars = !inBars;
-                wordType = BarString;
-                inWord = true;
+                inBars_ = !inBars_;
+                wordType_ = BarString;
+                inWord_ = true;
                 continue;
             }
-            if (inBars) {
+            if (inBars_) {
                 ++pos_;
-                char p = protectChar(c);
-                word += p;
-                inWord = true;
-                if (isProtected((unsigned char)p) && wordType == PlainString)
-                    wordType = EscapedString;
+                appendToWord(protectChar(c));
                 continue;
             }
             if (!endsWord(c)) {
                 ++pos_;
-                if (isProtected((unsigned char)c) && wordType == PlainString)
-                    wordType = EscapedString;
-                word += c;
-                inWord = true;
+                appendToWord(c);
                 continue;
             }
-            flush();
+            flushWord();
             ++pos_;
             if (c == ' ' || c == '\t' || c == '\n') continue;
-            if (c == terminator) return head;
-            if (c == '[') {
-                append(parseList(']'));
-            } else if (c == '{') {
-                append(parseArray());
+            if (c == '[' || c == '{') {
+                levels_.push_back(Level{c == '[' ? ']' : '}', kNil, kNil});
+            } else if (c == levels_.back().terminator) {
+                closeLevel();
             } else if (c == ']') {
                 raiseError(ErrorKind::UnexpectedCloseBracket, kNil);
             } else if (c == '}') {
@@ -135,42 +99,108 @@ class TextParser {
             }
             if (stopState() == StopState::Throwing) break;
         }
-        flush();
-        return head;
+        flushWord();
+        // Lists still open at the end of the text end there.
+        while (levels_.size() > 1)
+            closeLevel();
+        NodeRef result = levels_.back().head;
+        unrefKeep(result);
+        levels_.clear();
+        return result;
+    }
+
+    ~TextParser() {
+        for (Level& level : levels_)
+            dropRef(level.head);
     }
 
   private:
+    struct Level {
+        char terminator = 0;
+        NodeRef head = kNil; // counted while the level is open
+        NodeRef tail = kNil;
+    };
+
     char peek(std::size_t ahead = 0) const {
         return pos_ + ahead < length_ ? text_[pos_ + ahead] : '\0';
     }
 
-    NodeRef parseArray() {
-        NodeRef list = parseList('}');
-        addRef(list);
+    char skipContinuationsAndComments() {
+        char c = peek();
+        if (inBars_) return c;
+        for (;;) {
+            if (c == '~' && peek(1) == '\n') {
+                pos_ += 2;
+            } else if (comments_ && c == ';') {
+                while (peek() && peek() != '\n' && !(peek() == '~' && peek(1) == '\n'))
+                    ++pos_;
+            } else {
+                return c;
+            }
+            c = peek();
+        }
+    }
+
+    void appendToWord(char c) {
+        if (isProtected((unsigned char)c) && wordType_ == PlainString) wordType_ = EscapedString;
+        word_ += c;
+        inWord_ = true;
+    }
+
+    void append(NodeRef value) {
+        Level& level = levels_.back();
+        NodeRef cell = cons(value, kNil);
+        if (level.tail) {
+            setRest(level.tail, cell);
+        } else {
+            level.head = cell;
+            addRef(cell);
+        }
+        level.tail = cell;
+    }
+
+    void flushWord() {
+        if (inWord_) append(makeString(word_.data(), word_.size(), wordType_));
+        word_.clear();
+        wordType_ = PlainString;
+        inWord_ = false;
+    }
+
+    void closeLevel() {
+        Level level = levels_.back();
+        levels_.pop_back();
+        NodeRef value = level.head;
+        if (level.terminator == '}') {
+            value = arrayOf(level.head);
+            dropRef(level.head);
+        } else {
+            unrefKeep(value);
+        }
+        append(value);
+    }
+
+    NodeRef arrayOf(NodeRef list) {
         std::int32_t origin = 1;
         if (peek() == '@') {
             ++pos_;
-            bool negative = false;
-            if (peek() == '-') {
-                negative = true;
+            bool negative = peek() == '-';
+            if (negative) ++pos_;
+            std::int64_t n = 0;
+            while (peek() >= '0' && peek() <= '9') {
+                if (n < 1000000000) n = n * 10 + (peek() - '0');
                 ++pos_;
             }
-            std::int64_t n = 0;
-            while (peek() >= '0' && peek() <= '9' && n < 1000000000)
-                n = n * 10 + (text_[pos_++] - '0');
             origin = std::int32_t(negative ? -n : n);
         }
         NodeRef array = makeArray(listLength(list));
-        if (array != gUnbound) {
-            node(array).rest = std::uint32_t(origin);
-            NodeRef* elements = arrayElements(array);
-            std::int32_t i = 0;
-            for (NodeRef p = list; p; p = rest(p), ++i) {
-                elements[i] = first(p);
-                addRef(first(p));
-            }
+        if (array == gUnbound) return array;
+        node(array).rest = std::uint32_t(origin);
+        NodeRef* elements = arrayElements(array);
+        std::int32_t i = 0;
+        for (NodeRef p = list; p; p = rest(p), ++i) {
+            elements[i] = first(p);
+            addRef(first(p));
         }
-        dropRef(list);
         return array;
     }
 
@@ -178,13 +208,18 @@ class TextParser {
     std::size_t length_;
     bool comments_;
     std::size_t pos_ = 0;
+    std::vector<Level> levels_;
+    std::string word_;
+    std::uint16_t wordType_ = PlainString;
+    bool inBars_ = false;
+    bool inWord_ = false;
 };
 
 } // namespace
 
 NodeRef parseText(const char* text, std::size_t length, bool comments, std::uint16_t) {
     TextParser parser(text, length, comments);
-    return parser.parseList('\0');
+    return parser.parse();
 }
 
 NodeRef parseWord(NodeRef word, bool comments) {
@@ -554,7 +589,22 @@ NodeRef gatherArgs(NodeRef word, NodeRef procedure, TokenCursor& tokens, bool in
     return call.take();
 }
 
+// Deeply nested parentheses or long chains of unary minus recurse here; beyond this depth
+// the line is refused as a stack overflow rather than risking the host stack.
+constexpr int kMaxExpressionDepth = 4000;
+int expressionDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++expressionDepth; }
+    ~DepthGuard() { --expressionDepth; }
+};
+
 NodeRef parseExpression(TokenCursor& tokens, bool inParens) {
+    DepthGuard guard;
+    if (expressionDepth > kMaxExpressionDepth) {
+        if (stopState() != StopState::Throwing) raiseError(ErrorKind::StackOverflow, kNil);
+        return gUnbound;
+    }
     if (tokens.empty()) {
         if (inParens) raiseError(ErrorKind::TooManyOpenParens, kNil);
         return gUnbound;

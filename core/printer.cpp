@@ -98,8 +98,16 @@ void appendString(std::string& out, NodeRef s, int width) {
     if (count < length) out += "...";
 }
 
+// Printing recurses once per level of nesting; deeper than this prints as "...".
+constexpr int kMaxPrintNesting = 10000;
+int printNesting = 0;
+
 void appendValue(std::string& out, NodeRef value, int depth, int width) {
-    if (depth == 0) {
+    struct Nesting {
+        Nesting() { ++printNesting; }
+        ~Nesting() { --printNesting; }
+    } nesting;
+    if (depth == 0 || printNesting > kMaxPrintNesting) {
         out += "...";
         return;
     }

@@ -131,6 +131,16 @@ void releaseTextShare(std::uint32_t handle) {
     if (handle && --header(handle)->shares == 0) freeTextBlock(handle);
 }
 
+void freeAllTextBlocks() {
+    for (char*& block : blocks) {
+        std::free(block);
+        block = nullptr;
+    }
+    blocks.assign(1, nullptr);
+    freeBlockHandles.clear();
+    staticTexts.clear();
+}
+
 char* textBlockChars(std::uint32_t handle) {
     return blocks[handle] + sizeof(BlockHeader);
 }

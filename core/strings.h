@@ -42,6 +42,8 @@ void freeTextBlock(std::uint32_t handle);
 void addTextShare(std::uint32_t handle);
 void releaseTextShare(std::uint32_t handle);
 char* textBlockChars(std::uint32_t handle);
+// At exit: frees every block at once (no string node may be used afterwards).
+void freeAllTextBlocks();
 
 // ---- string nodes ---------------------------------------------------------------------
 

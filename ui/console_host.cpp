@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/evaluator.h"
 #include "core/interpreter.h"
+#include "core/primitive_table.h"
 #include "core/printer.h"
 #include "core/texts.h"
 #include "graphics/graphics_primitives.h"
@@ -100,6 +101,11 @@ void ConsoleHost::exitProgram(int status) {
 
 int runConsole(int argc, char** argv) {
     ProgramOptions options = parseProgramOptions(argc, argv);
+    if (!options.console) {
+        std::string notice =
+            localise("The desktop window is not available; running in console mode.");
+        std::fprintf(stderr, "%s\n", toUtf8(notice).c_str());
+    }
     ConsoleHost console(stdin);
     setHost(&console);
     InterpreterOptions interpreter;
@@ -107,6 +113,13 @@ int runConsole(int argc, char** argv) {
     registerPrimitiveLibraries();
     registerGraphicsPrimitives();
     initInterpreter(interpreter);
+    if (options.listUnbuilt) {
+        auto table = primitiveTable();
+        for (std::uint32_t i = 0; i < table.size(); ++i)
+            if (!primitiveIsBuilt(i)) std::printf("%s\n", table[i].name);
+        shutdownInterpreter();
+        return 0;
+    }
     installInterruptHandler();
     std::filesystem::path startup = programDirectory() / "startup.logoscript";
     if (std::filesystem::exists(startup)) loadFileByPath(startup.string());
@@ -117,6 +130,7 @@ int runConsole(int argc, char** argv) {
         runTopLevelLine(line);
     finishGraphics(options.picturePath);
     std::fflush(stdout);
+    shutdownInterpreter();
     return 0;
 }
 

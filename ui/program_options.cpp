@@ -24,6 +24,9 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (arg == "--console") {
             options.console = true;
+        } else if (arg == "--list-unbuilt") {
+            options.listUnbuilt = true;
+            options.console = true;
         } else if (arg == "--picture" && i + 1 < argc) {
             options.picturePath = argv[++i];
         } else if (arg == "--max-segments" && i + 1 < argc) {

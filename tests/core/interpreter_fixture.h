@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace kestrel::testing {
 
 class InterpreterTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         static bool ready = false;
         if (!ready) {
             initInterpreter({});
+            std::atexit(shutdownInterpreter);
             ready = true;
         }
     }

@@ -13,7 +13,8 @@ using NodeTest = testing::InterpreterTest;
 
 NodeRef longList(int length) {
     NodeRef list = kNil;
-    for (int i = 0; i < length; ++i) list = cons(makeInteger(i), list);
+    for (int i = 0; i < length; ++i)
+        list = cons(makeInteger(i), list);
     return list;
 }
 
@@ -37,7 +38,8 @@ TEST_F(NodeTest, StoringTheSameNodeIntoItsSlotKeepsItAlive) {
 }
 
 TEST_F(NodeTest, UnboundSurvivesAnyNumberOfDrops) {
-    for (int i = 0; i < 20000; ++i) dropRef(gUnbound);
+    for (int i = 0; i < 20000; ++i)
+        dropRef(gUnbound);
     EXPECT_EQ(nodeType(gUnbound), Unbound);
     EXPECT_GT(node(gUnbound).refCount, 0);
 }
@@ -57,12 +59,18 @@ TEST_F(NodeTest, WordsConvertToNumbersByTheirForm) {
         double value;
     };
     const Case cases[] = {
-        {"123456789", Integer, 123456789},  {"1234567890", Float, 1234567890},
-        {"-123456789", Float, -123456789},  {"-12345678", Integer, -12345678},
-        {"3.", Integer, 3},                 {".5", Float, 0.5},
-        {"1e3", Float, 1000},               {std::string(49, '7'), Float, 7.777777777777777e48},
-        {std::string(50, '7'), Unbound, 0}, {"1.2.3", Unbound, 0},
-        {"-", Unbound, 0},                  {".", Unbound, 0},
+        {"123456789", Integer, 123456789},
+        {"1234567890", Float, 1234567890},
+        {"-123456789", Float, -123456789},
+        {"-12345678", Integer, -12345678},
+        {"3.", Integer, 3},
+        {".5", Float, 0.5},
+        {"1e3", Float, 1000},
+        {std::string(49, '7'), Float, 7.777777777777777e48},
+        {std::string(50, '7'), Unbound, 0},
+        {"1.2.3", Unbound, 0},
+        {"-", Unbound, 0},
+        {".", Unbound, 0},
     };
     for (const Case& c : cases) {
         NodeRef word = makeString(c.text);
@@ -77,9 +85,10 @@ TEST_F(NodeTest, WordsConvertToNumbersByTheirForm) {
 }
 
 TEST_F(NodeTest, NumberSyntaxCountsFractionAndExponentDigits) {
-    const std::pair<const char*, int> cases[] = {{"5", 1},  {"5.", 1}, {"1e", 1}, {".5", 2},
+    const std::pair<const char*, int> cases[] = {{"5", 1},   {"5.", 1}, {"1e", 1}, {".5", 2},
                                                  {"1e5", 2}, {".", 0},  {"-", 0},  {"a1", 0}};
-    for (auto [text, syntax] : cases) EXPECT_EQ(numberSyntaxOf(text, std::strlen(text)), syntax) << text;
+    for (auto [text, syntax] : cases)
+        EXPECT_EQ(numberSyntaxOf(text, std::strlen(text)), syntax) << text;
 }
 
 TEST_F(NodeTest, NodesReportsHighWaterNeverBelowInUse) {

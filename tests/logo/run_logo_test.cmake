@@ -4,6 +4,9 @@ set(extra_args "")
 if(EXISTS ${ARGS_FILE})
     file(READ ${ARGS_FILE} extra_args)
     string(STRIP "${extra_args}" extra_args)
+    # @DIR@ stands for the folder of the script, so fixtures can sit beside it.
+    get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+    string(REPLACE "@DIR@" "${script_dir}" extra_args "${extra_args}")
     separate_arguments(extra_args)
 endif()
 execute_process(
