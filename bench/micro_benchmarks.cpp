@@ -1,0 +1,103 @@
+// Micro-benchmarks of the interpreter's spine: node allocation, interning, parsing with
+// tree building, and the cost of one primitive call and one user procedure call.
+#include "core/evaluator.h"
+#include "core/interpreter.h"
+#include "core/node.h"
+#include "core/parser.h"
+#include "core/strings.h"
+#include "core/symbols.h"
+#include "prims/primitives.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace kestrel {
+namespace {
+
+void ensureInterpreter() {
+    static bool ready = [] {
+        registerPrimitiveLibraries();
+        initInterpreter({});
+        return true;
+    }();
+    (void)ready;
+}
+
+void NodeAllocateRelease(benchmark::State& state) {
+    ensureInterpreter();
+    for (auto _ : state) {
+        NodeRef n = cons(kNil, kNil);
+        addRef(n);
+        dropRef(n);
+    }
+}
+BENCHMARK(NodeAllocateRelease);
+
+void InternKnownWord(benchmark::State& state) {
+    ensureInterpreter();
+    NodeRef word = makeString("forward");
+    addRef(word);
+    for (auto _ : state) benchmark::DoNotOptimize(intern(word));
+    dropRef(word);
+}
+BENCHMARK(InternKnownWord);
+
+void InternNewWords(benchmark::State& state) {
+    ensureInterpreter();
+    long counter = 0;
+    for (auto _ : state) {
+        std::string text = "name" + std::to_string(counter++);
+        benchmark::DoNotOptimize(internText(text));
+    }
+}
+BENCHMARK(InternNewWords);
+
+void ParseAndBuildTrees(benchmark::State& state) {
+    ensureInterpreter();
+    std::string source;
+    for (int i = 0; i < 10000; ++i) source += "print sum :x * 2 " + std::to_string(i) + " [a b c]\n";
+    for (auto _ : state) {
+        std::size_t start = 0;
+        while (start < source.size()) {
+            std::size_t end = source.find('\n', start);
+            NodeRef line = parseText(source.data() + start, end - start, true, PlainString);
+            addRef(line);
+            buildTree(line);
+            dropRef(line);
+            start = end + 1;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(ParseAndBuildTrees)->Unit(benchmark::kMillisecond);
+
+// One pass of `repeat` calling a primitive that outputs nothing.
+void PrimitiveCall(benchmark::State& state) {
+    ensureInterpreter();
+    for (auto _ : state) runTopLevelLine("repeat 100000 [yield]");
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(PrimitiveCall)->Unit(benchmark::kMillisecond);
+
+void UserProcedureCall(benchmark::State& state) {
+    ensureInterpreter();
+    static bool defined = [] {
+        NodeRef text = makeList(kNil, makeList(internText("yield")));
+        addRef(text);
+        NodeRef record = procedureFromText(text, kNil);
+        setProcedure(internText("benchproc"), record);
+        dropRef(text);
+        newTreeGeneration();
+        return true;
+    }();
+    (void)defined;
+    for (auto _ : state) runTopLevelLine("repeat 100000 [benchproc]");
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(UserProcedureCall)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kestrel
+
+BENCHMARK_MAIN();
