@@ -120,6 +120,14 @@ int runConsole(int argc, char** argv) {
         shutdownInterpreter();
         return 0;
     }
+    if (options.listAliases) {
+        for (const PrimitiveEntry& entry : primitiveTable()) {
+            const std::string* alias = localisedAlias(entry.name);
+            std::printf("%s\t%s\n", entry.name, alias ? toUtf8(*alias).c_str() : "");
+        }
+        shutdownInterpreter();
+        return 0;
+    }
     installInterruptHandler();
     std::filesystem::path startup = programDirectory() / "startup.logoscript";
     if (std::filesystem::exists(startup)) loadFileByPath(startup.string());

@@ -27,6 +27,9 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
         } else if (arg == "--list-unbuilt") {
             options.listUnbuilt = true;
             options.console = true;
+        } else if (arg == "--list-aliases") {
+            options.listAliases = true;
+            options.console = true;
         } else if (arg == "--picture" && i + 1 < argc) {
             options.picturePath = argv[++i];
         } else if (arg == "--max-segments" && i + 1 < argc) {
