@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug configuration and runs every test.
+# Installs what is missing, builds the debug and the sanitizer configurations and runs
+# every test in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake --preset debug >/dev/null
-cmake --build --preset debug
-ctest --preset debug
+for preset in debug asan-ubsan; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done
