@@ -124,12 +124,12 @@ NodeRef argumentsFor(ErrorKind kind, NodeRef datum, bool againstCaller, std::str
     case ErrorKind::DidntOutput: {
         NodeRef name = missingOutputCallee() ? missingOutputCallee() : missingOutputName();
         if (datum) return makeList(name, datum);
-        NodeRef context = missingOutputContext();
-        if (!isPairList(context)) return makeList(name, kNil);
+        MissingOutputContext context = missingOutputContext();
+        if (!context.name) return makeList(name, kNil);
         charged = true;
-        chargeProcedure = first(rest(context));
-        chargeLine = first(rest(rest(context)));
-        return makeList(name, first(context));
+        chargeProcedure = context.procedure;
+        chargeLine = context.line;
+        return makeList(name, context.name);
     }
     case ErrorKind::NotEnoughInputs: return makeList(datum ? datum : evaluatorCurrentName());
     case ErrorKind::WithoutTest: return makeList(evaluatorCurrentName());

@@ -9,6 +9,8 @@
 #include "core/symbols.h"
 #include "core/texts.h"
 
+#include <vector>
+
 namespace kestrel {
 
 RuntimeFlags gFlags;
@@ -34,7 +36,11 @@ struct Registers {
     NodeRef throwTag = kNil;
     NodeRef missingOutputName = kNil;
     NodeRef missingOutputCallee = kNil;
-    NodeRef missingOutputContext = kNil;
+    // Who wanted a value from whom, for error kind 5: the caller's name, procedure and line.
+    // Kept as three registers so that collecting an input allocates nothing.
+    NodeRef contextName = kNil;
+    NodeRef contextProcedure = kNil;
+    NodeRef contextLine = kNil;
     NodeRef slotValues = kNil;
     NodeRef bindings = kNil;
     NodeRef frameMark = kNil;
@@ -70,38 +76,73 @@ std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
 
 // ---- the control stack --------------------------------------------------------------
 
+// Saved registers and resume points of every run, innermost run on top. An entry holds
+// two counted node references, or a raw integer (second slot kRawEntry). The stack
+// counts against the node budget, so a recursion that never ends runs out of memory as
+// it would with node cells, and is reported the same way.
+struct StackEntry {
+    NodeRef a;
+    NodeRef b;
+};
+constexpr NodeRef kRawEntry = 0xffffffffu;
+std::vector<StackEntry> controlEntries;
+
+std::size_t controlStackLimit() {
+    std::uint32_t segments = segmentLimit();
+    return segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
+}
+
 class ControlStack {
   public:
-    ~ControlStack() { dropRef(top_); }
+    ControlStack() : base_(controlEntries.size()) {}
+    ~ControlStack() {
+        while (controlEntries.size() > base_) {
+            StackEntry e = controlEntries.back();
+            controlEntries.pop_back();
+            if (e.b != kRawEntry) {
+                dropRef(e.a);
+                dropRef(e.b);
+            }
+        }
+    }
     void save(NodeRef a, NodeRef b) {
         addRef(a);
         addRef(b);
-        NodeRef cell = newNode(Pair);
-        node(cell).first = a;
-        node(cell).third = b;
-        node(cell).rest = top_; // the new cell takes over the stack's reference
-        addRef(cell);
-        top_ = cell;
+        push({a, b});
     }
+    // The entry's references pass to the registers.
     void restore(NodeRef& a, NodeRef& b) {
-        set(a, first(top_));
-        set(b, third(top_));
-        popList(top_);
+        StackEntry e = controlEntries.back();
+        controlEntries.pop_back();
+        NodeRef oldA = a, oldB = b;
+        a = e.a;
+        b = e.b;
+        dropRef(oldA);
+        dropRef(oldB);
     }
-    // Drops the top save, giving its two nodes to the caller as counted references.
-    void pushInt(std::int32_t v) { pushRaw(std::uint32_t(v), top_); }
+    void pushInt(std::int32_t v) { push({std::uint32_t(v), kRawEntry}); }
     std::int32_t popInt() {
-        std::int32_t v = std::int32_t(node(top_).first);
-        popList(top_);
+        std::int32_t v = std::int32_t(controlEntries.back().a);
+        controlEntries.pop_back();
         return v;
     }
-    bool empty() const { return top_ == kNil; }
 
   private:
-    NodeRef top_ = kNil;
+    void push(StackEntry e) {
+        controlEntries.push_back(e);
+        if (controlEntries.size() == controlStackLimit() + 1)
+            raiseError(ErrorKind::OutOfMemory, kNil);
+    }
+    std::size_t base_;
 };
 
 // ---- helpers ------------------------------------------------------------------------
+
+void setContext(NodeRef name) {
+    set(r.contextName, name);
+    set(r.contextProcedure, r.currentProcedure);
+    set(r.contextLine, r.currentLine);
+}
 
 bool throwing() {
     return r.stopState == StopState::Throwing;
@@ -307,8 +348,8 @@ NodeRef missingOutputName() {
 NodeRef missingOutputCallee() {
     return r.missingOutputCallee;
 }
-NodeRef missingOutputContext() {
-    return r.missingOutputContext;
+MissingOutputContext missingOutputContext() {
+    return {r.contextName, r.contextProcedure, r.contextLine};
 }
 void dropMissingOutputCallee() {
     set(r.missingOutputCallee, kNil);
@@ -472,13 +513,13 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
     } runDepth;
     // Entry: save every register this run may change, so a nested run (the error action,
     // pause, loading a file) leaves the outer one as it found it.
-    NodeRef* saved[] = {&r.expression,        &r.remaining,           &r.inputs,
-                        &r.procedure,         &r.instructionList,     &r.currentName,
-                        &r.currentProcedure,  &r.previousProcedure,   &r.currentLine,
-                        &r.previousLine,      &r.slotValues,          &r.frameMark,
-                        &r.missingOutputName, &r.missingOutputCallee, &r.missingOutputContext,
-                        &r.bindFormals,       &r.bindInputs,          &r.bindMark,
-                        &r.loopList};
+    NodeRef* saved[] = {
+        &r.expression,        &r.remaining,           &r.inputs,           &r.procedure,
+        &r.instructionList,   &r.currentName,         &r.currentProcedure, &r.previousProcedure,
+        &r.currentLine,       &r.previousLine,        &r.slotValues,       &r.frameMark,
+        &r.missingOutputName, &r.missingOutputCallee, &r.contextName,      &r.contextProcedure,
+        &r.contextLine,       &r.bindFormals,         &r.bindInputs,       &r.bindMark,
+        &r.loopList};
     constexpr std::size_t kSaved = std::size(saved);
     NodeRef savedValues[kSaved];
     for (std::size_t i = 0; i < kSaved; ++i) {
@@ -582,7 +623,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 bool missingInput =
                     rest(r.expression) && first(rest(r.expression)) == gMissingInputs;
                 if (isOutputIndex(tailIndex)) {
-                    set(r.missingOutputContext, makeList(word, r.currentProcedure, r.currentLine));
+                    setContext(word);
                     set(r.missingOutputCallee, kNil);
                     if (!missingInput &&
                         (vs == ValueStatus::BodyRequired || vs == ValueStatus::BodyAccepting)) {
@@ -725,7 +766,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             stack.save(r.frameMark, kNil);
             stack.pushInt(int(r.valueStatus));
             stack.pushInt(r.testValue);
-            stack.save(r.missingOutputContext, r.missingOutputCallee);
+            stack.save(r.contextName, r.contextProcedure);
+            stack.save(r.contextLine, r.missingOutputCallee);
             set(r.remaining, rest(r.expression));
             set(r.inputs, kNil);
             label = LabelNextInput;
@@ -749,7 +791,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             set(r.frameMark, r.bindings);
             r.tailFlag = -1;
             r.valueStatus = ValueStatus::Required;
-            set(r.missingOutputContext, makeList(r.currentName, r.currentProcedure, r.currentLine));
+            setContext(r.currentName);
             set(r.missingOutputCallee, kNil);
             set(r.expression, e);
             pushPoint(PointAfterInput);
@@ -781,7 +823,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case LabelInputsDone: {
             NodeRef ignored = kNil;
-            stack.restore(r.missingOutputContext, r.missingOutputCallee);
+            stack.restore(r.contextLine, r.missingOutputCallee);
+            stack.restore(r.contextName, r.contextProcedure);
             r.testValue = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
             stack.restore(r.frameMark, ignored);
@@ -1249,7 +1292,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             NodeRef tag = first(data);
             if (gWords.error.matches(tag)) ++r.errorCatchDepth;
             stack.save(tag, kNil);
-            stack.save(r.missingOutputCallee, r.missingOutputContext);
+            stack.save(r.contextName, r.contextProcedure);
+            stack.save(r.contextLine, r.missingOutputCallee);
             stack.pushInt(int(r.valueStatus));
             stack.pushInt(r.tailFlag);
             r.valueStatus = ValueStatus::Accepting;
@@ -1263,7 +1307,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         case PointCatchDone: {
             r.tailFlag = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
-            stack.restore(r.missingOutputCallee, r.missingOutputContext);
+            stack.restore(r.contextLine, r.missingOutputCallee);
+            stack.restore(r.contextName, r.contextProcedure);
             NodeRef tag = kNil, unused = kNil;
             stack.restore(tag, unused);
             const ValueStatus vs = r.valueStatus;

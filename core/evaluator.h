@@ -87,7 +87,12 @@ bool& traceAll();
 bool& stepAll();
 NodeRef missingOutputName();
 NodeRef missingOutputCallee();
-NodeRef missingOutputContext();
+struct MissingOutputContext {
+    NodeRef name; // the caller that wanted a value (null when none)
+    NodeRef procedure;
+    NodeRef line;
+};
+MissingOutputContext missingOutputContext();
 void dropMissingOutputCallee();
 
 void initEvaluator();

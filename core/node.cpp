@@ -23,7 +23,7 @@ std::vector<Node*> segmentTable{nullptr};
 NodeSegment* lastSegment = nullptr;
 NodeRef freeList = kNil;
 NodeCounters counters;
-std::uint32_t segmentLimit = 0;
+std::uint32_t segmentCap = 0;
 
 std::vector<NodeRef> releaseStack;
 std::size_t releaseStackCapacity = 8192;
@@ -36,7 +36,7 @@ std::vector<NodeRef*> arrayVectors{nullptr};
 std::vector<std::uint32_t> freeArrayHandles;
 
 bool addSegment() {
-    if (segmentLimit && counters.segments >= segmentLimit) return false;
+    if (segmentCap && counters.segments >= segmentCap) return false;
     auto* segment = static_cast<NodeSegment*>(std::malloc(sizeof(NodeSegment)));
     if (!segment) return false;
     ++counters.segments;
@@ -195,7 +195,11 @@ void shutdownNodeMemory() {
 }
 
 void setSegmentLimit(std::uint32_t segments) {
-    segmentLimit = segments;
+    segmentCap = segments;
+}
+
+std::uint32_t segmentLimit() {
+    return segmentCap;
 }
 
 const NodeCounters& nodeCounters() {

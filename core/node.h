@@ -175,6 +175,7 @@ void initNodeMemory(int releaseStackSize);
 void shutdownNodeMemory();
 // Caps the number of segments (0: no cap), so that running out of nodes can be tested.
 void setSegmentLimit(std::uint32_t segments);
+std::uint32_t segmentLimit();
 const NodeCounters& nodeCounters();
 // Outputs [in-use high-water] and resets the high-water mark (the `nodes` primitive).
 NodeRef nodesReport();
