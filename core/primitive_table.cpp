@@ -119,7 +119,7 @@ constexpr PrimitiveEntry kTable[] = {
     {"dialogdelete", 1, 1, 1, 4},
     {"dialogfileopen", 3, 3, 3, 4},
     {"dialogfilesave", 3, 3, 3, 4},
-    {"difference", 1, 1, 1, 4},
+    {"difference", 2, 2, 2, 4},
     {"directories", 0, 0, 0, 4},
     {"dllcall", 1, 1, 2, 4},
     {"dllfree", 0, 0, 1, 4},
