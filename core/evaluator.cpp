@@ -480,6 +480,7 @@ namespace {
 enum Label : std::uint32_t {
     // Resume points are the values of ResumePoint; these are internal steps.
     LabelSequenceLoop = 100,
+    LabelTailPosition,
     LabelEvalTail,
     LabelEvalOwnFrame,
     LabelEvalExpression,
@@ -645,7 +646,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                         label = LabelEvalOwnFrame;
                         break;
                     }
-                    label = LabelEvalOwnFrame; // evaluated normally: the primitive runs
+                    label = LabelTailPosition; // evaluated normally: the primitive runs
                     break;
                 }
                 if (tailIndex == indexMaybeOutput && !missingInput) {
@@ -668,7 +669,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                         set(r.missingOutputCallee, r.currentName);
                         label = LabelContinue;
                         break;
-                    case ValueStatus::LoopBody: label = LabelEvalOwnFrame; break;
+                    case ValueStatus::LoopBody: label = LabelTailPosition; break;
                     case ValueStatus::Accepting:
                         set(r.missingOutputCallee, r.currentName);
                         label = LabelEvalTail;
@@ -677,7 +678,14 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                     break;
                 }
             }
+            label = LabelTailPosition;
+            break;
+        }
+
+        case LabelTailPosition: {
             // 6. Tail position.
+            const bool inProcedure = r.currentProcedure != kNil;
+            const ValueStatus vs = r.valueStatus;
             if (!r.remaining) {
                 if (vs == ValueStatus::BodyRequired || vs == ValueStatus::LoopBody) {
                     set(r.missingOutputCallee, r.currentName);
@@ -801,14 +809,13 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case PointAfterInput: {
             unwindBindings(r.frameMark);
-            NodeRef inner = r.currentName;
-            addRef(inner);
             stack.restore(r.currentLine, r.previousLine);
             stack.restore(r.currentProcedure, r.previousProcedure);
             stack.restore(r.remaining, r.currentName);
             stack.restore(r.inputs, r.slotValues);
-            set(r.missingOutputName, inner);
-            dropRef(inner);
+            // The name of the input's own call, for "%p didn't output to %p".
+            NodeRef input = first(r.remaining);
+            set(r.missingOutputName, isPairList(input) ? first(input) : input);
             NodeRef v = r.value;
             addRef(v);
             while (v == gUnbound && !throwing())
@@ -1051,7 +1058,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 break;
             }
             if (r.remaining == gUnbound) set(r.remaining, kNil);
-            if (r.value == gUnbound && vs != ValueStatus::LoopBody)
+            if (r.value == gUnbound && vs != ValueStatus::LoopBody &&
+                r.stopState == StopState::Running)
                 raiseError(ErrorKind::DidntOutput, kNil);
             label = LabelContinue;
             break;
@@ -1345,7 +1353,16 @@ void runLine(NodeRef list) {
 
 NodeRef runForValue(NodeRef list) {
     r.valueStatus = ValueStatus::Accepting;
-    return evaluate(list, PointRunSequence);
+    NodeRef result = evaluate(list, PointRunSequence);
+    // An `output` or `stop` in the list ends the run and gives its value here.
+    if (r.stopState == StopState::Outputting || r.stopState == StopState::Stopping) {
+        if (r.stopState == StopState::Outputting && result == gUnbound) result = r.outputValue;
+        addRef(result);
+        r.stopState = StopState::Running;
+        set(r.outputValue, gUnbound);
+        unrefKeep(result);
+    }
+    return result;
 }
 
 } // namespace kestrel
