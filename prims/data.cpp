@@ -1,7 +1,46 @@
+// The data primitives: words, lists, arrays and property lists. Each family lives in its
+// own file (data_select, data_build, data_query, data_chars, data_change, plists); this
+// file binds them all and holds the helpers they share.
+#include "prims/data_support.h"
 #include "prims/primitives.h"
 
 namespace kestrel {
 
-void registerDataPrimitives() {}
+bool isEmptyWord(NodeRef v) {
+    if (v == gEmptyWord) return true;
+    std::uint16_t type = nodeType(v);
+    if (type == CaseWord) {
+        v = first(v);
+        type = nodeType(v);
+    }
+    return (type & FlagString) && stringLength(v) == 0;
+}
+
+void ListBuilder::append(NodeRef value) {
+    NodeRef cell = cons(value, kNil);
+    if (tail_) {
+        setRest(tail_, cell);
+    } else {
+        head_ = cell;
+        addRef(head_);
+    }
+    tail_ = cell;
+}
+
+NodeRef ListBuilder::take() {
+    NodeRef list = head_;
+    unrefKeep(list);
+    head_ = tail_ = kNil;
+    return list;
+}
+
+void registerDataPrimitives() {
+    registerSelectorPrimitives();
+    registerBuilderPrimitives();
+    registerQueryPrimitives();
+    registerCharacterPrimitives();
+    registerMutatorPrimitives();
+    registerPropertyListPrimitives();
+}
 
 } // namespace kestrel

@@ -1,0 +1,95 @@
+// Building words, lists and arrays: `fput`, `lput`, `list`, `sentence`, `word`, `array`.
+// `fput` shares the list it extends; `lput` and `sentence` copy the spines they extend,
+// so no output ever changes a list the caller still holds.
+#include "core/evaluator.h"
+#include "core/primitive_table.h"
+#include "prims/data_support.h"
+
+#include <string>
+
+namespace kestrel {
+
+namespace {
+
+NodeRef primFput(NodeRef inputs) {
+    HeldNode list(readList(inputAt(inputs, 1)));
+    if (throwingNow()) return gUnbound;
+    return handOver(cons(inputAt(inputs, 0), list.get()), list);
+}
+
+NodeRef primLput(NodeRef inputs) {
+    HeldNode list(readList(inputAt(inputs, 1)));
+    if (throwingNow()) return gUnbound;
+    ListBuilder out;
+    for (NodeRef p = list.get(); isPairList(p); p = rest(p)) {
+        out.append(first(p));
+        if (checkStop(false)) return gUnbound;
+    }
+    out.append(inputAt(inputs, 0));
+    return handOver(out.take(), list);
+}
+
+// The evaluated inputs already form the list.
+NodeRef primList(NodeRef inputs) {
+    return inputs;
+}
+
+NodeRef primSentence(NodeRef inputs) {
+    ListBuilder out;
+    for (NodeRef p = inputs; isPairList(p); p = rest(p)) {
+        HeldNode part(readAccepting(first(p), [](NodeRef v) { return !isArray(v); }));
+        if (throwingNow()) return gUnbound;
+        if (!isList(part.get())) {
+            out.append(part.get());
+            continue;
+        }
+        for (NodeRef e = part.get(); isPairList(e); e = rest(e)) {
+            out.append(first(e));
+            if (checkStop(false)) return gUnbound;
+        }
+    }
+    return out.take();
+}
+
+// Text that held protected characters stays protected in the joined word.
+NodeRef primWord(NodeRef inputs) {
+    std::string text;
+    bool escaped = false;
+    for (NodeRef p = inputs; isPairList(p); p = rest(p)) {
+        HeldNode part(readWord(first(p)));
+        if (throwingNow()) return gUnbound;
+        WordForm word(part.get());
+        text.append(word.text());
+        escaped = escaped || word.escaped();
+    }
+    return makeString(text.data(), text.size(), escaped ? BarString : PlainString);
+}
+
+NodeRef primArray(NodeRef inputs) {
+    std::optional<std::int32_t> size = readNonNegativeInteger(inputAt(inputs, 0));
+    if (!size) return gUnbound;
+    std::int32_t origin = 1;
+    if (NodeRef given = inputAt(inputs, 1); given != gUnbound) {
+        std::optional<std::int32_t> read = readInteger(given);
+        if (!read) return gUnbound;
+        origin = *read;
+    }
+    NodeRef array = makeArray(*size);
+    if (array == gUnbound) return gUnbound;
+    node(array).rest = std::uint32_t(origin);
+    return array;
+}
+
+} // namespace
+
+void registerBuilderPrimitives() {
+    bindPrimitive("fput", primFput);
+    bindPrimitive("lput", primLput);
+    bindPrimitive("list", primList);
+    bindPrimitive("sentence", primSentence);
+    bindPrimitive("se", primSentence);
+    bindPrimitive("word", primWord);
+    bindPrimitive("array", primArray);
+}
+
+} // namespace kestrel

@@ -1,0 +1,133 @@
+// Taking words, lists and arrays apart: `first`, `butfirst`, `last`, `butlast`, `item`,
+// `firsts`, `butfirsts`. Parts of a list are shared, not copied; parts of a word share
+// the word's text block and keep its string kind.
+#include "core/evaluator.h"
+#include "core/primitive_table.h"
+#include "prims/data_support.h"
+
+#include <optional>
+
+namespace kestrel {
+
+namespace {
+
+// An array's origin, a list's first element, a word's first character.
+NodeRef firstOf(NodeRef thing) {
+    if (isArray(thing)) return makeInteger(arrayOrigin(thing));
+    if (isList(thing)) return first(thing);
+    WordForm word(thing);
+    return word.cut(0, 1);
+}
+
+NodeRef butfirstOf(NodeRef thing) {
+    if (isList(thing)) return rest(thing);
+    WordForm word(thing);
+    return word.cut(1, word.length() - 1);
+}
+
+NodeRef lastOf(NodeRef thing) {
+    if (isList(thing)) {
+        NodeRef p = thing;
+        while (isPairList(rest(p))) {
+            p = rest(p);
+            if (checkStop(false)) return gUnbound;
+        }
+        return first(p);
+    }
+    WordForm word(thing);
+    return word.cut(word.length() - 1, 1);
+}
+
+NodeRef butlastOf(NodeRef thing) {
+    if (isList(thing)) {
+        ListBuilder out;
+        for (NodeRef p = thing; isPairList(rest(p)); p = rest(p)) {
+            out.append(first(p));
+            if (checkStop(false)) return gUnbound;
+        }
+        return out.take();
+    }
+    WordForm word(thing);
+    return word.cut(0, word.length() - 1);
+}
+
+using Reader = NodeRef (*)(NodeRef);
+using Part = NodeRef (*)(NodeRef);
+
+// A primitive of one non-empty input that outputs a part of it.
+template <Reader read, Part part> NodeRef partOfInput(NodeRef inputs) {
+    HeldNode thing(read(inputAt(inputs, 0)));
+    if (throwingNow()) return gUnbound;
+    NodeRef result = part(thing.get());
+    if (throwingNow()) return gUnbound;
+    return handOver(result, thing);
+}
+
+// `firsts` and `butfirsts`: the part of each element, each element read as the single
+// primitive reads it.
+template <Reader read, Part part> NodeRef partOfEachElement(NodeRef inputs) {
+    HeldNode list(readList(inputAt(inputs, 0)));
+    if (throwingNow()) return gUnbound;
+    ListBuilder out;
+    for (NodeRef p = list.get(); isPairList(p); p = rest(p)) {
+        HeldNode element(read(first(p)));
+        if (throwingNow()) return gUnbound;
+        out.append(part(element.get()));
+        if (checkStop(false)) return gUnbound;
+    }
+    return handOver(out.take(), list);
+}
+
+// The element or character at a Logo index, or nothing when the index is out of range.
+std::optional<NodeRef> itemAt(NodeRef thing, std::int32_t index) {
+    if (isArray(thing)) {
+        std::int64_t offset = std::int64_t(index) - arrayOrigin(thing);
+        if (offset < 0 || offset >= arraySize(thing)) return std::nullopt;
+        return arrayElements(thing)[offset];
+    }
+    if (isList(thing)) {
+        if (index < 1) return std::nullopt;
+        NodeRef p = thing;
+        for (std::int32_t i = 1; i < index && isPairList(p); ++i)
+            p = rest(p);
+        if (!isPairList(p)) return std::nullopt;
+        return first(p);
+    }
+    WordForm word(thing);
+    if (index < 1 || std::uint32_t(index) > word.length()) return std::nullopt;
+    return word.cut(std::uint32_t(index) - 1, 1);
+}
+
+NodeRef primItem(NodeRef inputs) {
+    HeldNode thing(readAccepting(inputAt(inputs, 1), [](NodeRef v) {
+        return v != kNil && v != gUnbound && !isEmptyWord(v);
+    }));
+    if (throwingNow()) return gUnbound;
+    HeldNode index(inputAt(inputs, 0));
+    for (;;) {
+        std::optional<std::int32_t> position = readInteger(index.get());
+        if (!position) return gUnbound;
+        if (std::optional<NodeRef> found = itemAt(thing.get(), *position))
+            return handOver(*found, thing, index);
+        NodeRef datum = nodeType(index.get()) == Integer ? index.get() : makeInteger(*position);
+        index.replace(raiseError(ErrorKind::BadInputRecoverable, datum));
+        if (throwingNow()) return gUnbound;
+    }
+}
+
+} // namespace
+
+void registerSelectorPrimitives() {
+    bindPrimitive("first", partOfInput<readNonEmptyOrArray, firstOf>);
+    bindPrimitive("butfirst", partOfInput<readNonEmpty, butfirstOf>);
+    bindPrimitive("bf", partOfInput<readNonEmpty, butfirstOf>);
+    bindPrimitive("last", partOfInput<readNonEmpty, lastOf>);
+    bindPrimitive("butlast", partOfInput<readNonEmpty, butlastOf>);
+    bindPrimitive("bl", partOfInput<readNonEmpty, butlastOf>);
+    bindPrimitive("firsts", partOfEachElement<readNonEmptyOrArray, firstOf>);
+    bindPrimitive("butfirsts", partOfEachElement<readNonEmpty, butfirstOf>);
+    bindPrimitive("bfs", partOfEachElement<readNonEmpty, butfirstOf>);
+    bindPrimitive("item", primItem);
+}
+
+} // namespace kestrel

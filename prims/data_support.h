@@ -1,0 +1,120 @@
+// Helpers shared by the word, list, array and property-list primitives.
+//
+// Inputs come in held by the evaluator's argument list, but a reader may hand back a
+// replacement value from the error action that nobody holds yet (floating). A primitive
+// therefore holds every accepted input in a HeldNode for as long as it works on it, and
+// hands its result out through handOver, which keeps the result alive while the inputs
+// it may be part of are let go. WordForm holds the word form of a value (toWord may make
+// a new string for a number or a quoted word) for the same reason.
+#pragma once
+
+#include "core/errors.h"
+#include "core/node.h"
+#include "core/strings.h"
+#include "prims/readers.h"
+
+#include <string_view>
+
+namespace kestrel {
+
+// One reference to a node, dropped when the holder goes.
+class HeldNode {
+  public:
+    explicit HeldNode(NodeRef n) : node_(n) { addRef(node_); }
+    ~HeldNode() { dropRef(node_); }
+    HeldNode(const HeldNode&) = delete;
+    HeldNode& operator=(const HeldNode&) = delete;
+
+    NodeRef get() const { return node_; }
+    // Holds another node instead (a replacement taken from the error action).
+    void replace(NodeRef n) { node_ = assignRef(node_, n); }
+    // Lets go of the node now (it is freed if nothing else holds it).
+    void drop() {
+        dropRef(node_);
+        node_ = kNil;
+    }
+
+  private:
+    NodeRef node_;
+};
+
+// Outputs `result` after letting go of the held inputs, which may be all that keeps it.
+template <typename... Held> NodeRef handOver(NodeRef result, Held&... inputs) {
+    addRef(result);
+    (inputs.drop(), ...);
+    unrefKeep(result);
+    return result;
+}
+
+// The word form of a word or number, held while it is used.
+class WordForm {
+  public:
+    explicit WordForm(NodeRef value) : word_(toWord(value)) { addRef(word_); }
+    ~WordForm() { dropRef(word_); }
+    WordForm(const WordForm&) = delete;
+    WordForm& operator=(const WordForm&) = delete;
+
+    NodeRef node() const { return word_; }
+    std::uint32_t length() const { return stringLength(word_); }
+    std::string_view text() const { return stringView(word_); }
+    bool escaped() const { return nodeType(word_) & FlagEscaped; }
+    // `count` characters from `offset`, sharing the text block (static text is copied);
+    // the empty word when count is 0.
+    NodeRef cut(std::uint32_t offset, std::uint32_t count) const {
+        return substringOf(word_, offset, count);
+    }
+
+  private:
+    NodeRef word_;
+};
+
+// True for a value with a word form (words and numbers; not Unbound).
+inline bool hasWordForm(NodeRef v) {
+    return (nodeType(v) & FlagWord) && v != gUnbound;
+}
+
+// True for the empty word in any of its forms (the interned one or an empty string).
+bool isEmptyWord(NodeRef v);
+
+// Raises error kind 7 on the value and takes the error action's replacement until
+// `accept` holds or a throw begins; returns the accepted value (Unbound on a throw),
+// floating when it is a replacement. For the input checks the shared readers do not
+// cover (arrays, non-empty lists, anything but an array).
+template <typename Accept> NodeRef readAccepting(NodeRef value, Accept accept) {
+    addRef(value);
+    while (!throwingNow() && !accept(value))
+        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
+    if (throwingNow()) {
+        dropRef(value);
+        return gUnbound;
+    }
+    unrefKeep(value);
+    return value;
+}
+
+// Builds a new list front to back, holding it while it grows.
+class ListBuilder {
+  public:
+    ListBuilder() = default;
+    ~ListBuilder() { dropRef(head_); }
+    ListBuilder(const ListBuilder&) = delete;
+    ListBuilder& operator=(const ListBuilder&) = delete;
+
+    void append(NodeRef value);
+    // The list built so far, floating; the builder is empty afterwards.
+    NodeRef take();
+
+  private:
+    NodeRef head_ = kNil;
+    NodeRef tail_ = kNil;
+};
+
+// Registration of each family; registerDataPrimitives calls them all.
+void registerSelectorPrimitives();
+void registerBuilderPrimitives();
+void registerQueryPrimitives();
+void registerCharacterPrimitives();
+void registerMutatorPrimitives();
+void registerPropertyListPrimitives();
+
+} // namespace kestrel
