@@ -1090,6 +1090,10 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             r.tailFlag = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
             label = LabelContinue;
+            if (gFlags.closing) { // the primitive was skipped: nothing to run
+                set(r.value, gUnbound);
+                break;
+            }
             NodeRef v = r.value;
             addRef(v);
             while (!isList(v) && nodeType(v) != ContinuationMark && !throwing())
