@@ -98,7 +98,10 @@ void runTopLevelWordReporting(NodeRef word, bool& failed) {
     setStopState(savedState == StopState::Throwing ? StopState::Running : savedState);
     setValueStatus(savedStatus);
     dropRef(word);
-    if (--gFlags.logoBusyCount < 0) gFlags.logoBusyCount = 0;
+    if (--gFlags.logoBusyCount <= 0) {
+        gFlags.logoBusyCount = 0;
+        gFlags.haltRequested = 0; // a halt asked for by the line's last instruction is spent
+    }
 }
 
 } // namespace kestrel
