@@ -259,6 +259,66 @@ std::int32_t integerOr(NodeRef n, std::int32_t fallback) {
     return nodeType(n) == Integer ? integerValue(n) : fallback;
 }
 
+// Computes a simple expression (see isSimpleExpression) without the control stack: the
+// inputs of a marked call are all simple, so none of them can transfer control, and the
+// host stack grows only with the expression's nesting, which tree building bounds.
+// Returns the value floating or held elsewhere; Unbound when a throw began or the call
+// output nothing.
+NodeRef evaluateSimple(NodeRef e) {
+    std::uint16_t type = nodeType(e);
+    if (type == QuotedWord) return first(e);
+    if (type == ColonWord) {
+        NodeRef name = first(e);
+        NodeRef v = valueOf(name);
+        if (v != gUnbound) return v;
+        addRef(v);
+        while (v == gUnbound && !throwing())
+            v = assignRef(v, raiseError(ErrorKind::NoValue, name));
+        unrefKeep(v);
+        return v;
+    }
+    if (type == Array) return copyArray(e);
+    if (!isPairList(e)) return e;
+    NodeRef word = first(e);
+    NodeRef inputs = kNil, tail = kNil;
+    for (NodeRef p = rest(e); p; p = rest(p)) {
+        NodeRef v = evaluateSimple(first(p));
+        addRef(v);
+        if (v == gUnbound && !throwing()) {
+            NodeRef input = first(p);
+            set(r.missingOutputName, isPairList(input) ? first(input) : input);
+            while (v == gUnbound && !throwing())
+                v = assignRef(v, raiseError(ErrorKind::DidntOutput, word));
+        }
+        if (throwing()) {
+            dropRef(v);
+            dropRef(inputs);
+            return gUnbound;
+        }
+        NodeRef cell = cons(v, kNil);
+        dropRef(v);
+        if (tail) {
+            setRest(tail, cell);
+        } else {
+            inputs = cell;
+            addRef(inputs);
+        }
+        tail = cell;
+    }
+    ++r.callCount;
+    NodeRef savedName = r.currentName;
+    r.currentName = word; // the register's reference moves to savedName for the call
+    addRef(word);
+    NodeRef result =
+        gFlags.closing ? gUnbound : primitiveFunction(primitiveIndex(procedureOf(word)))(inputs);
+    addRef(result); // the inputs may be all that holds it
+    dropRef(r.currentName);
+    r.currentName = savedName;
+    dropRef(inputs);
+    unrefKeep(result);
+    return result;
+}
+
 } // namespace
 
 // ---- register access ----------------------------------------------------------------
@@ -425,11 +485,12 @@ NodeRef procedureFromText(NodeRef text, NodeRef sourceLines) {
         bool ok = true;
         if (hasDefault) {
             ok = false; // nothing may follow the default count
-        } else if (t & FlagNumber) {
+        } else if ((t & FlagWord) && numberSyntax(f)) {
             NodeRef n = toNumber(f);
             ok = nodeType(n) == Integer && integerValue(n) >= required &&
-                 (hasRest || integerValue(n) <= required + optional);
+                 integerValue(n) <= required + optional;
             if (ok) defaultCount = integerValue(n), hasDefault = true;
+            if (n != f) freeIfUnreferenced(n);
         } else if (t & FlagWord) {
             ok = optional == 0 && !hasRest;
             ++required;
@@ -445,7 +506,7 @@ NodeRef procedureFromText(NodeRef text, NodeRef sourceLines) {
             ok = false;
         }
         if (!ok) {
-            raiseError(ErrorKind::BadInput, first(text));
+            raiseError(ErrorKind::BadInput, f);
             return gUnbound;
         }
     }
@@ -455,12 +516,13 @@ NodeRef procedureFromText(NodeRef text, NodeRef sourceLines) {
     NodeRef formals = kNil, tail = kNil;
     for (NodeRef p = first(text); p; p = rest(p)) {
         NodeRef f = first(p);
-        if (nodeType(f) & FlagNumber)
-            ; // the default count stays as it is
-        else if (nodeType(f) & FlagWord)
+        if ((nodeType(f) & FlagWord) && numberSyntax(f)) {
+            f = toNumber(f); // the default count
+        } else if (nodeType(f) & FlagWord) {
             f = intern(f);
-        else
+        } else {
             f = cons(intern(first(f)), rest(f));
+        }
         NodeRef cell = cons(f, kNil);
         if (tail)
             setRest(tail, cell);
@@ -616,6 +678,24 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             set(r.remaining, rest(r.remaining));
             const bool inProcedure = r.currentProcedure != kNil;
             const ValueStatus vs = r.valueStatus;
+            // An ordinary primitive call that is not the last instruction needs no frame.
+            if (isPairList(r.expression) && third(r.expression) == gSimpleCallMark && r.remaining &&
+                r.remaining != gUnbound && tailPrimitiveOf(first(r.remaining)) != indexStop) {
+                const int savedTail = r.tailFlag;
+                r.tailFlag = 0;
+                NodeRef v = evaluateSimple(r.expression);
+                addRef(v);
+                r.tailFlag = savedTail;
+                if (v != gUnbound && !throwing()) {
+                    if (vs == ValueStatus::Required || vs == ValueStatus::Accepting)
+                        set(r.value, v);
+                    else
+                        raiseError(ErrorKind::DontSayWhatToDo, v);
+                }
+                dropRef(v);
+                label = LabelSequenceLoop;
+                break;
+            }
             // 5. The tail primitives.
             std::uint32_t tailIndex = tailPrimitiveOf(r.expression);
             if (tailIndex != UINT32_MAX) {
@@ -748,6 +828,9 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 dropRef(v);
             } else if (type == Array) {
                 set(r.value, copyArray(e));
+            } else if (isPairList(e) && third(e) == gSimpleCallMark) {
+                NodeRef v = evaluateSimple(e);
+                set(r.value, v);
             } else if (isPairList(e)) {
                 NodeRef word = first(e);
                 if (r.tailFlag == 1 && nodeType(word) == CaseWord &&
@@ -790,6 +873,19 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             if (e == gMissingInputs) {
                 raiseError(ErrorKind::NotEnoughInputs, r.currentName);
                 label = LabelInputsDone;
+                break;
+            }
+            if (isSimpleExpression(e)) {
+                NodeRef v = evaluateSimple(e);
+                addRef(v);
+                if (v == gUnbound && !throwing()) {
+                    set(r.missingOutputName, isPairList(e) ? first(e) : e);
+                    while (v == gUnbound && !throwing())
+                        v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
+                }
+                if (!throwing()) pushList(v, r.inputs);
+                dropRef(v);
+                set(r.remaining, rest(r.remaining));
                 break;
             }
             stack.save(r.inputs, r.slotValues);

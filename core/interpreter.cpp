@@ -85,6 +85,7 @@ void runTopLevelWordReporting(NodeRef word, bool& failed) {
     ValueStatus savedStatus = valueStatus();
     setStopState(StopState::Running);
     setValueStatus(ValueStatus::Instructions);
+    setCurrentProcedureName(kNil); // a line runs at top level, also when a procedure loads it
     setEvaluatorCurrentLine(word);
     NodeRef line = parseWord(word, true);
     addRef(line);

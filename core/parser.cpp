@@ -13,6 +13,7 @@ namespace kestrel {
 
 NodeRef gTreeGeneration = kNil;
 NodeRef gMissingInputs = kNil;
+NodeRef gSimpleCallMark = kNil;
 AutoloadHook gAutoloadHook = nullptr;
 
 void initParser() {
@@ -20,6 +21,8 @@ void initParser() {
     addRef(gTreeGeneration);
     gMissingInputs = makeList(kNil);
     addRef(gMissingInputs);
+    gSimpleCallMark = makeList(kNil);
+    addRef(gSimpleCallMark);
 }
 
 void newTreeGeneration() {
@@ -532,6 +535,20 @@ class ListBuilder {
     NodeRef tail_ = kNil;
 };
 
+// Marks a call of an ordinary primitive whose inputs are all simple, so that the
+// evaluator can run it directly, without saving registers around each input. The mark
+// lives as long as the tree; a redefinition makes a new generation and so new trees.
+void markIfSimple(NodeRef call) {
+    NodeRef procedure = procedureOf(first(call));
+    std::uint16_t kind = nodeType(procedure);
+    if ((kind != PrimPrefix && kind != PrimInfix) ||
+        !primitiveRunsWithoutFrame(primitiveIndex(procedure)))
+        return;
+    for (NodeRef p = rest(call); p; p = rest(p))
+        if (first(p) == gMissingInputs || !isSimpleExpression(first(p))) return;
+    setThird(call, gSimpleCallMark);
+}
+
 NodeRef gatherArgs(NodeRef word, NodeRef procedure, TokenCursor& tokens, bool inParens) {
     int required, toTake;
     if (nodeType(procedure) & FlagPrim) {
@@ -586,6 +603,7 @@ NodeRef gatherArgs(NodeRef word, NodeRef procedure, TokenCursor& tokens, bool in
         marked.append(gMissingInputs);
         return marked.take();
     }
+    markIfSimple(call.head());
     return call.take();
 }
 
@@ -669,6 +687,7 @@ NodeRef parseExpression(TokenCursor& tokens, bool inParens) {
         addRef(right);
         dropRef(rightSide);
         NodeRef call = makeList(gWords.unaryMinus, zero, right);
+        markIfSimple(call);
         dropRef(zero);
         dropRef(right);
         return parseInfix(call, tokens, -1, inParens);
@@ -707,6 +726,7 @@ NodeRef parseInfix(NodeRef left, TokenCursor& tokens, int priority, bool inParen
         addRef(right);
         dropRef(operand);
         NodeRef call = makeList(op, left, right);
+        markIfSimple(call);
         dropRef(right);
         left = assignRef(left, call);
     }

@@ -23,6 +23,8 @@ namespace kestrel {
 // The generation every tree records, and the marker of a call that lacks inputs.
 extern NodeRef gTreeGeneration;
 extern NodeRef gMissingInputs;
+// Held in the third slot of a call whose inputs are all simple (see isSimpleExpression).
+extern NodeRef gSimpleCallMark;
 void initParser();
 void newTreeGeneration();
 
@@ -41,6 +43,14 @@ void untreeify(NodeRef list);
 // Called when tree building meets a word without a procedure, so that the workspace can
 // load it from the library; may be null.
 using AutoloadHook = void (*)(NodeRef caseWord);
+
+// A constant, a variable, an array literal, or a marked call of an ordinary primitive:
+// what the evaluator may compute without its control stack.
+inline bool isSimpleExpression(NodeRef e) {
+    std::uint16_t t = nodeType(e);
+    if ((t & FlagWord) || t == Array) return true;
+    return isPairList(e) && third(e) == gSimpleCallMark;
+}
 extern AutoloadHook gAutoloadHook;
 
 // User procedure records: (text sourceLines min default max); the body tree lives on the

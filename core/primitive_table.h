@@ -36,5 +36,8 @@ bool bindPrimitive(std::string_view name, PrimitiveFn function);
 PrimitiveFn primitiveFunction(std::uint32_t index);
 // True when some layer has bound the row.
 bool primitiveIsBuilt(std::uint32_t index);
+// False for the few ordinary primitives that depend on running in a frame of their own
+// (`local`, `test`), which the evaluator must not call directly.
+bool primitiveRunsWithoutFrame(std::uint32_t index);
 
 } // namespace kestrel

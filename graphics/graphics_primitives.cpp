@@ -1,8 +1,26 @@
 #include "graphics/graphics_primitives.h"
 
+#include "core/host.h"
+#include "core/texts.h"
+#include "graphics/bmp_file.h"
+#include "graphics/surface_primitives.h"
+#include "graphics/turtle_primitives.h"
+#include "graphics/turtle_world.h"
+
 namespace kestrel {
 
-void registerGraphicsPrimitives() {}
-void finishGraphics(const std::string&) {}
+void registerGraphicsPrimitives() {
+    registerTurtlePrimitives();
+    registerSurfacePrimitives();
+}
+
+void finishGraphics(const std::string& picturePath) {
+    if (picturePath.empty()) return;
+    const graphics::BmpStatus status =
+        graphics::writeBmp24(graphics::turtleWorld().surface().picture(), picturePath);
+    if (!status.ok())
+        host().showMessageBox(localise("Error"),
+                              localise("Could not write the picture file") + " " + picturePath);
+}
 
 } // namespace kestrel

@@ -1,11 +1,20 @@
-// The workspace: defining procedures and loading Logo source files.
+// The workspace: the procedures, variables and property lists the user has defined, all
+// attached to symbols, and the Logo source files they are saved to and loaded from.
 //
-// `to` takes the lines of a definition from the current definition source: the file
-// being loaded, or else the console (the commander's small editor, or standard input in
-// console mode).
+// A user procedure is the record [text sourceLines min default max] (see
+// procedureFromText); its parsed body hangs on the text and is discarded before the
+// record is replaced or erased. `to` takes the lines of a definition from the current
+// definition source: the file being loaded, or else the console (the commander's small
+// editor, or standard input in console mode).
+//
+// Source files are UTF-8 outside and the build's code page inside; `save` and the
+// editor's file are written whole or not at all (a temporary file beside the target,
+// renamed over it in one step), so a failed write never leaves a truncated file where a
+// good one stood.
 #pragma once
 
 #include "core/node.h"
+#include "core/printer.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +25,8 @@ namespace kestrel {
 class DefinitionSource {
   public:
     virtual ~DefinitionSource() = default;
-    // The next line of a definition as typed, or nothing at the end of the source.
+    // The next line of a definition as typed, or nothing at the end of the source (with
+    // an error raised when the reading was cancelled or went wrong).
     virtual std::optional<NodeRef> nextLine(NodeRef procedureName) = 0;
 };
 
@@ -30,14 +40,59 @@ class ScopedDefinitionSource {
     DefinitionSource* previous_;
 };
 
+// ---- definitions --------------------------------------------------------------------
+
+// A procedure name: any word that is not a number (error kind 7 with retry otherwise).
+// Returns its CaseWord, or Unbound when a throw began.
+NodeRef readProcedureName(NodeRef value);
+// True while the variable redefp is true: primitives may then be redefined and erased.
+bool primitivesMayChange();
+// Checks a formal-input list in define form; raises error kind 4 naming the first item
+// out of place and returns false.
+bool checkFormals(NodeRef formals);
 // Defines a procedure from its text ([formals] line ...) and, for `to`, the lines as typed.
 bool defineProcedure(NodeRef name, NodeRef text, NodeRef sourceLines, bool macro);
+// Drops the parsed body of a user procedure record.
+void discardParsedBody(NodeRef record);
+// The definition as lines ([to name :inputs...] line ... end), built once and cached.
+NodeRef fullTextOf(NodeRef name, NodeRef record);
 
-// Runs a Logo source file line by line; false (with the error raised) when it cannot be
-// read. The path is UTF-8 as the system names it.
+// ---- listing ------------------------------------------------------------------------
+
+enum class ListingMode { Full, Titles, Editor };
+// Writes the definitions of a contents list in the workspace file format; false (with
+// the error raised) at the first name that cannot be listed.
+bool listDefinitions(OutputSink& out, NodeRef contents, ListingMode mode);
+// Splits a contents list into its three lists; raises error kind 4 naming the whole
+// input when it is malformed.
+bool splitContentsList(NodeRef contents, NodeRef& procedures, NodeRef& variables,
+                       NodeRef& propertyLists);
+// [procedures variables propertylists] of everything not buried, each sorted (floating).
+NodeRef workspaceContents();
+
+// ---- files --------------------------------------------------------------------------
+
+// Runs a Logo source file line by line as `load` does; false when it cannot be opened
+// (after printing "Unable to open file: ..."). The path is UTF-8 as the system names it.
 bool loadFileByPath(const std::string& path);
 // The text of a file in the build's code page, or nothing when it cannot be read.
 std::optional<std::string> readSourceFile(const std::string& path);
+// Replaces the file with the bytes in one step; false, with the old file untouched and
+// nothing left behind, when that cannot be done.
+bool replaceFileContents(const std::string& path, std::string_view bytes);
+
+// The autoload step of procedure lookup: NAME.lgo from the current directory, then NAME
+// from the library directory. Installed as the parser's autoload hook.
+void loadProcedureFile(NodeRef caseWord);
+// The library directory (UTF-8); by default `logolib` beside the program.
+void setLibraryDirectory(const std::string& path);
+std::string libraryDirectory();
+
+// The editor's exchange file, in the system's temporary directory, private to this run.
+const std::string& editorFilePath();
+// Runs the editor's file as `load` does; false when it cannot be opened. failed, when
+// given, tells whether a line ended in an error.
+bool reloadEditorFile(bool* failed = nullptr);
 
 void registerWorkspacePrimitives();
 

@@ -1,4 +1,6 @@
-// Procedure definition: `to` and `.macro`, whose body lines follow the title line.
+// Procedure definition: `to` and `.macro`, whose body lines follow the title line,
+// `define` and `.defmacro`, `copydef`, and reading definitions back with `text` and
+// `fulltext`.
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/host.h"
@@ -16,83 +18,144 @@ namespace kestrel {
 
 namespace {
 
-// Reads definition lines from the console: standard input in console mode, the small
-// editor in the desktop program.
-class ConsoleDefinitionSource final : public DefinitionSource {
+bool isEndWord(NodeRef word) {
+    return (nodeType(word) & FlagWord) && gWords.end.matches(word);
+}
+
+// The console's lines of a definition, pulled one at a time as the line reader needs
+// them, so that a bracket left open carries an instruction on to the next line. A line
+// that is only `end` inside such an instruction is an error (kind 33) rather than
+// swallowed, and the end of input cancels the definition (kind 16).
+class ConsoleLines final : public CharSource {
   public:
-    std::optional<NodeRef> nextLine(NodeRef) override {
-        std::string text;
-        if (!host().readConsoleLine(ConsoleMode::Procedure, "", text)) return std::nullopt;
-        TextSource source(text);
-        LogicalLine line = readLogicalLine(source);
-        return makeString(line.text.data(), line.text.size(), line.type);
+    explicit ConsoleLines(NodeRef procedureName) : procedureName_(procedureName) {}
+    int readChar() override {
+        if (position_ >= text_.size() && !fetch()) return -1;
+        return (unsigned char)text_[position_++];
     }
+    void startLogicalLine() { linesInLogicalLine_ = 0; }
+
+  private:
+    bool fetch() {
+        if (stopState() == StopState::Throwing) return false;
+        std::string line;
+        if (!host().readConsoleLine(ConsoleMode::Procedure, "> ", line)) {
+            raiseError(ErrorKind::Stopping, kNil);
+            return false;
+        }
+        if (OutputSink* echo = dribbleSink()) echo->write(line + "\n");
+        if (linesInLogicalLine_++ > 0 && lineIsEnd(line)) {
+            raiseError(ErrorKind::EndInsideInstruction, procedureName_);
+            return false;
+        }
+        text_ = line + "\n";
+        position_ = 0;
+        return true;
+    }
+    static bool lineIsEnd(const std::string& line) {
+        NodeRef word = makeString(line);
+        addRef(word);
+        bool end = isEndWord(word);
+        dropRef(word);
+        return end;
+    }
+
+    NodeRef procedureName_;
+    std::string text_;
+    std::size_t position_ = 0;
+    int linesInLogicalLine_ = 0;
 };
 
-ConsoleDefinitionSource consoleSource;
 DefinitionSource* currentSource = nullptr;
 
 bool isEndLine(NodeRef line) {
     NodeRef words = parseWord(line, true);
     addRef(words);
-    bool isEnd = isPairList(words) && !rest(words) && (nodeType(first(words)) & FlagWord) &&
-                 gWords.end.matches(first(words));
+    bool isEnd = isPairList(words) && !rest(words) && isEndWord(first(words));
     dropRef(words);
     return isEnd;
 }
 
-// A formal of the title line: :name, [:name default...], [:name], or a default count.
+// A list that owns its head while it is being built.
+class ListBuilder {
+  public:
+    ListBuilder() = default;
+    ListBuilder(const ListBuilder&) = delete;
+    ListBuilder& operator=(const ListBuilder&) = delete;
+    ~ListBuilder() { dropRef(head_); }
+    void append(NodeRef value) {
+        NodeRef cell = cons(value, kNil);
+        if (tail_) {
+            setRest(tail_, cell);
+        } else {
+            head_ = cell;
+            addRef(head_);
+        }
+        tail_ = cell;
+    }
+    NodeRef head() const { return head_; }
+    NodeRef take() {
+        NodeRef h = head_;
+        unrefKeep(h);
+        head_ = tail_ = kNil;
+        return h;
+    }
+
+  private:
+    NodeRef head_ = kNil;
+    NodeRef tail_ = kNil;
+};
+
+std::string withoutColon(NodeRef word) {
+    std::string name = wordText(word);
+    if (!name.empty() && name[0] == ':') name.erase(0, 1);
+    return name;
+}
+
+bool isColonToken(NodeRef token) {
+    if (nodeType(token) == ColonWord) return true;
+    if (!(nodeType(token) & FlagWord) || (nodeType(token) & FlagNumber)) return false;
+    std::string text = wordText(token);
+    return text.size() > 1 && text[0] == ':';
+}
+
+// A formal of a title line in define form: :name → name, [:name default...] → [name
+// default...], [:name] → [name], a number stays; anything else is Unbound.
 NodeRef formalOf(NodeRef token) {
     std::uint16_t type = nodeType(token);
     if (type == ColonWord) return first(token);
     if (type & FlagNumber) return token;
-    if (isPairList(token)) {
-        NodeRef head = first(token);
-        if (!(nodeType(head) & FlagWord)) return gUnbound;
-        std::string name = wordText(head);
-        if (!name.empty() && name[0] == ':') name.erase(0, 1);
-        return cons(internText(name), rest(token));
-    }
+    if (isColonToken(token)) return internText(withoutColon(token));
+    if (isPairList(token) && isColonToken(first(token)))
+        return cons(internText(withoutColon(first(token))), rest(token));
     return gUnbound;
 }
 
-NodeRef primTo(NodeRef tokens, bool macro) {
-    NodeRef titleWord = evaluatorCurrentLine();
-    if (currentProcedureName()) return raiseError(ErrorKind::ToInsideProcedure, kNil);
-    if (!tokens) return raiseError(ErrorKind::NotEnoughInputs, evaluatorCurrentName());
-    NodeRef name = first(tokens);
-    if (nodeType(name) != CaseWord) return raiseError(ErrorKind::BadInput, name);
-    const bool fromConsole = currentSource == nullptr;
-    NodeRef existing = procedureOf(name);
-    bool mayRedefine =
-        gWords.redefp.value() != gUnbound && gWords.trueWord.matches(gWords.redefp.value());
-    if (((nodeType(existing) & FlagPrim) && !mayRedefine) ||
-        (fromConsole && isUserProcedure(existing)))
-        return raiseError(ErrorKind::AlreadyDefined, name);
-    // The formals.
-    NodeRef formalsHead = kNil, formalsTail = kNil;
-    for (NodeRef p = rest(tokens); p; p = rest(p)) {
+// The title's formals in define form, or Unbound with error kind 4 raised.
+NodeRef titleFormals(NodeRef tokens) {
+    ListBuilder formals;
+    for (NodeRef p = tokens; p; p = rest(p)) {
         NodeRef formal = formalOf(first(p));
         if (formal == gUnbound) {
-            freeIfUnreferenced(formalsHead);
-            return raiseError(ErrorKind::BadInput, first(p));
+            raiseError(ErrorKind::BadInput, first(p));
+            return gUnbound;
         }
-        NodeRef cell = cons(formal, kNil);
-        if (formalsTail)
-            setRest(formalsTail, cell);
-        else
-            formalsHead = cell;
-        formalsTail = cell;
+        formals.append(formal);
     }
-    NodeRef text = cons(formalsHead, kNil);
-    addRef(text);
-    NodeRef sources = cons(nodeType(titleWord) & FlagWord ? titleWord : name, kNil);
-    addRef(sources);
-    NodeRef textTail = text, sourceTail = sources;
-    DefinitionSource* source = currentSource ? currentSource : &consoleSource;
-    bool ended = false;
+    if (!checkFormals(formals.head())) return gUnbound;
+    return formals.take();
+}
+
+// Reads the body lines of a definition into the text and the source lines; false when
+// the reading ended without a definition (an error, a halt, a pause request).
+bool readBody(DefinitionSource& source, NodeRef name, NodeRef textTail, NodeRef sourceTail) {
     while (stopState() != StopState::Throwing) {
-        std::optional<NodeRef> line = source->nextLine(name);
+        if (gFlags.haltRequested) {
+            checkStop(false);
+            return false;
+        }
+        if (gFlags.pauseRequested) return false;
+        std::optional<NodeRef> line = source.nextLine(name);
         if (!line) break;
         NodeRef lineWord = *line;
         addRef(lineWord);
@@ -101,19 +164,63 @@ NodeRef primTo(NodeRef tokens, bool macro) {
         sourceTail = cell;
         if (isEndLine(lineWord)) {
             dropRef(lineWord);
-            ended = true;
             break;
         }
         NodeRef body = runparseWord(lineWord);
-        if (body) {
+        if (body && body != gUnbound) {
             NodeRef bodyCell = cons(body, kNil);
             setRest(textTail, bodyCell);
             textTail = bodyCell;
         }
         dropRef(lineWord);
     }
-    (void)ended;
-    if (stopState() == StopState::Running && defineProcedure(name, text, sources, macro) &&
+    return stopState() == StopState::Running;
+}
+
+// Reads definition lines from the console, one logical line each.
+class ConsoleDefinitionSource final : public DefinitionSource {
+  public:
+    std::optional<NodeRef> nextLine(NodeRef procedureName) override {
+        ConsoleLines lines(procedureName);
+        lines.startLogicalLine();
+        LogicalLine line = readLogicalLine(lines);
+        if (stopState() == StopState::Throwing) return std::nullopt;
+        return makeString(line.text.data(), line.text.size(), line.type);
+    }
+};
+
+// The title line as typed. The evaluator holds the line as parsed by then, so a list is
+// written back in read-back form, which the reader turns into the same title.
+NodeRef titleLineWord(NodeRef line) {
+    if (isString(line)) return line;
+    const bool savedReadable = gReadableMode;
+    gReadableMode = true;
+    std::string text;
+    appendPrintForm(text, line);
+    gReadableMode = savedReadable;
+    return makeString(text);
+}
+
+NodeRef primTo(NodeRef tokens, bool macro) {
+    NodeRef titleLine = evaluatorCurrentLine();
+    if (currentProcedureName()) return raiseError(ErrorKind::ToInsideProcedure, kNil);
+    if (!tokens) return raiseError(ErrorKind::NotEnoughInputs, evaluatorCurrentName());
+    NodeRef name = first(tokens);
+    if (nodeType(name) != CaseWord) return raiseError(ErrorKind::BadInput, name);
+    const bool fromConsole = currentSource == nullptr;
+    NodeRef existing = procedureOf(name);
+    if (((nodeType(existing) & FlagPrim) && !primitivesMayChange()) ||
+        (fromConsole && isUserProcedure(existing)))
+        return raiseError(ErrorKind::AlreadyDefined, name);
+    NodeRef formals = titleFormals(rest(tokens));
+    if (formals == gUnbound) return gUnbound;
+    NodeRef text = cons(formals, kNil);
+    addRef(text);
+    NodeRef sources = cons(titleLineWord(titleLine), kNil);
+    addRef(sources);
+    ConsoleDefinitionSource console;
+    DefinitionSource* source = currentSource ? currentSource : &console;
+    if (readBody(*source, name, text, sources) && defineProcedure(name, text, sources, macro) &&
         fromConsole)
         writeFormatted(commanderSink(), localise("%s defined") + "\n", {name});
     dropRef(text);
@@ -128,6 +235,166 @@ NodeRef primToMacro(NodeRef tokens) {
     return primTo(tokens, true);
 }
 
+bool isListOfLists(NodeRef value) {
+    if (!isPairList(value)) return false;
+    for (NodeRef p = value; isPairList(p); p = rest(p))
+        if (!isList(first(p))) return false;
+    return true;
+}
+
+// The formals with a default count written as a word (as a list read from text holds
+// it) turned into the number the evaluator expects.
+NodeRef numbersAsNumbers(NodeRef formals) {
+    ListBuilder result;
+    for (NodeRef p = formals; isPairList(p); p = rest(p)) {
+        NodeRef f = first(p);
+        result.append(isString(f) && numberSyntax(f) ? toNumber(f) : f);
+    }
+    return result.take();
+}
+
+NodeRef defineFrom(NodeRef inputs, bool macro) {
+    NodeRef name = readProcedureName(inputAt(inputs, 0));
+    if (name == gUnbound) return gUnbound;
+    if ((nodeType(procedureOf(name)) & FlagPrim) && !primitivesMayChange())
+        return raiseError(ErrorKind::IsPrimitive, name);
+    NodeRef text = inputAt(inputs, 1);
+    addRef(text);
+    while (!throwingNow() && !isListOfLists(text))
+        text = assignRef(text, raiseError(ErrorKind::BadInputRecoverable, text));
+    if (!throwingNow() && checkFormals(first(text))) {
+        NodeRef normalised = cons(numbersAsNumbers(first(text)), rest(text));
+        addRef(normalised);
+        defineProcedure(name, normalised, kNil, macro);
+        dropRef(normalised);
+    }
+    dropRef(text);
+    return gUnbound;
+}
+
+NodeRef primDefine(NodeRef inputs) {
+    return defineFrom(inputs, false);
+}
+NodeRef primDefmacro(NodeRef inputs) {
+    return defineFrom(inputs, true);
+}
+
+// The user procedure of a name for `text` and `fulltext`, or Unbound with the error.
+NodeRef userProcedureOf(NodeRef name) {
+    NodeRef procedure = procedureOf(name);
+    if (procedure == gUnbound) return raiseError(ErrorKind::DontKnowHowSpecial, name);
+    if (!isUserProcedure(procedure)) return raiseError(ErrorKind::IsPrimitive, name);
+    return procedure;
+}
+
+NodeRef primText(NodeRef inputs) {
+    NodeRef name = readProcedureName(inputAt(inputs, 0));
+    if (name == gUnbound) return gUnbound;
+    NodeRef record = userProcedureOf(name);
+    return record == gUnbound ? gUnbound : procedureText(record);
+}
+
+NodeRef primFulltext(NodeRef inputs) {
+    NodeRef name = readProcedureName(inputAt(inputs, 0));
+    if (name == gUnbound) return gUnbound;
+    NodeRef record = userProcedureOf(name);
+    return record == gUnbound ? gUnbound : fullTextOf(name, record);
+}
+
+NodeRef sourceLinesOf(NodeRef record) {
+    return first(rest(record));
+}
+
+// The title text with the procedure name (the word after `to`) replaced.
+NodeRef renamedTitleWord(NodeRef title, NodeRef newName) {
+    std::string_view text = stringView(title);
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+        ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::size_t nameEnd = i;
+    while (nameEnd < text.size() && text[nameEnd] != ' ' && text[nameEnd] != '\t')
+        ++nameEnd;
+    std::string renamed(text.substr(0, i));
+    renamed += stringView(writtenFormOf(newName));
+    renamed += text.substr(nameEnd);
+    return makeString(renamed.data(), renamed.size(), nodeType(title));
+}
+
+// The lines of a copied definition: the old lines with the title naming the new name.
+NodeRef renamedLines(NodeRef lines, NodeRef newName) {
+    if (!isPairList(lines)) return lines;
+    NodeRef title = first(lines);
+    NodeRef renamed;
+    if (isString(title)) {
+        renamed = renamedTitleWord(title, newName);
+    } else if (isPairList(title) && isPairList(rest(title))) {
+        renamed = cons(first(title), cons(newName, rest(rest(title))));
+    } else {
+        renamed = title;
+    }
+    return cons(renamed, rest(lines));
+}
+
+NodeRef primCopydef(NodeRef inputs) {
+    NodeRef newName = readProcedureName(inputAt(inputs, 0));
+    if (newName == gUnbound) return gUnbound;
+    NodeRef oldName = readProcedureName(inputAt(inputs, 1));
+    if (oldName == gUnbound) return gUnbound;
+    if (procedureOf(oldName) == gUnbound) loadProcedureFile(oldName);
+    NodeRef old = procedureOf(oldName);
+    if (old == gUnbound) return raiseError(ErrorKind::DontKnowHow, oldName);
+    NodeRef replaced = procedureOf(newName);
+    if ((nodeType(replaced) & FlagPrim) && !primitivesMayChange())
+        return raiseError(ErrorKind::IsPrimitive, newName);
+    addRef(old);
+    if (isUserProcedure(replaced)) discardParsedBody(replaced);
+    if (isUserProcedure(old)) {
+        NodeRef lines = sourceLinesOf(old);
+        if (!lines) lines = fullTextOf(oldName, old);
+        NodeRef record =
+            makeList(procedureText(old), renamedLines(lines, newName), first(rest(rest(old))),
+                     first(rest(rest(rest(old)))), first(rest(rest(rest(rest(old))))));
+        setProcedure(newName, record);
+    } else {
+        setProcedure(newName, old);
+    }
+    std::int32_t flags = (flagsOf(newName) | ProcedureBuried) & ~ProcedureMacro;
+    setFlags(newName, flags | (flagsOf(oldName) & ProcedureMacro));
+    dropRef(old);
+    newTreeGeneration();
+    return gUnbound;
+}
+
+// A copy of a line as plain lists of words, free of any parse or tree cache.
+NodeRef plainCopy(NodeRef value) {
+    if (!isPairList(value)) return value;
+    ListBuilder copy;
+    for (NodeRef p = value; isPairList(p); p = rest(p)) {
+        NodeRef element = plainCopy(first(p));
+        copy.append(element);
+    }
+    return copy.take();
+}
+
+// A formal in title form: name → :name, [name default...] → [:name default...].
+NodeRef titleFormOf(NodeRef formal) {
+    if (nodeType(formal) & FlagNumber) return formal;
+    if (nodeType(formal) & FlagWord) return makeString(":" + wordText(formal));
+    if (isPairList(formal))
+        return cons(makeString(":" + wordText(first(formal))), plainCopy(rest(formal)));
+    return formal;
+}
+
+NodeRef titleWordFor(NodeRef name) {
+    if (!hasFlag(name, ProcedureMacro)) return gWords.to.preferred();
+    const std::string* alias = localisedAlias(".macro");
+    return alias ? internText(*alias) : gWords.macro;
+}
+
 } // namespace
 
 ScopedDefinitionSource::ScopedDefinitionSource(DefinitionSource* source)
@@ -138,32 +405,110 @@ ScopedDefinitionSource::~ScopedDefinitionSource() {
     currentSource = previous_;
 }
 
+NodeRef readProcedureName(NodeRef value) {
+    auto acceptable = [](NodeRef v) {
+        return v != gUnbound && (nodeType(v) & FlagWord) && !(nodeType(v) & FlagNumber) &&
+               numberSyntax(v) == 0;
+    };
+    addRef(value);
+    while (!throwingNow() && !acceptable(value))
+        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
+    NodeRef name = throwingNow() ? gUnbound : intern(value);
+    dropRef(value);
+    return name;
+}
+
+bool primitivesMayChange() {
+    NodeRef v = gWords.redefp.value();
+    return v != gUnbound && gWords.trueWord.matches(v);
+}
+
+bool checkFormals(NodeRef formals) {
+    int required = 0, optional = 0;
+    bool hasRest = false, hasDefault = false;
+    for (NodeRef p = formals; isPairList(p); p = rest(p)) {
+        NodeRef f = first(p);
+        std::uint16_t type = nodeType(f);
+        bool ok;
+        if (hasDefault) {
+            ok = false; // the default count ends the formals
+        } else if (numberSyntax(f)) {
+            NodeRef n = toNumber(f);
+            ok = nodeType(n) == Integer && integerValue(n) >= required &&
+                 integerValue(n) <= required + optional;
+            freeIfUnreferenced(n);
+            hasDefault = true;
+        } else if (type & FlagWord) {
+            ok = optional == 0 && !hasRest;
+            ++required;
+        } else if (isPairList(f) && (nodeType(first(f)) & FlagWord)) {
+            ok = !hasRest;
+            if (rest(f))
+                ++optional;
+            else
+                hasRest = true;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            raiseError(ErrorKind::BadInput, f);
+            return false;
+        }
+    }
+    return true;
+}
+
+void discardParsedBody(NodeRef record) {
+    NodeRef body = rest(procedureText(record));
+    for (NodeRef p = body; isPairList(p); p = rest(p))
+        untreeify(first(p));
+    untreeify(body);
+}
+
 bool defineProcedure(NodeRef name, NodeRef text, NodeRef sourceLines, bool macro) {
     NodeRef old = procedureOf(name);
-    if ((nodeType(old) & FlagPrim) &&
-        !(gWords.redefp.value() != gUnbound && gWords.trueWord.matches(gWords.redefp.value()))) {
+    if ((nodeType(old) & FlagPrim) && !primitivesMayChange()) {
         raiseError(ErrorKind::IsPrimitive, name);
         return false;
     }
     NodeRef record = procedureFromText(text, sourceLines);
     if (record == gUnbound) return false;
-    if (isUserProcedure(old)) {
-        NodeRef body = rest(procedureText(old));
-        for (NodeRef p = body; isPairList(p); p = rest(p))
-            untreeify(first(p));
-        untreeify(body);
-    }
+    if (isUserProcedure(old)) discardParsedBody(old);
     setProcedure(name, record);
     std::int32_t flags = flagsOf(name);
     setFlags(name, macro ? (flags | ProcedureMacro) : (flags & ~ProcedureMacro));
+    // Any line built before may call this name with another number of inputs now.
     newTreeGeneration();
     gFlags.workspaceModified = true;
     return true;
 }
 
+NodeRef fullTextOf(NodeRef name, NodeRef record) {
+    NodeRef cached = sourceLinesOf(record);
+    if (cached) return cached;
+    NodeRef text = procedureText(record);
+    ListBuilder title;
+    title.append(titleWordFor(name));
+    title.append(name);
+    for (NodeRef p = first(text); isPairList(p); p = rest(p))
+        title.append(titleFormOf(first(p)));
+    ListBuilder lines;
+    lines.append(title.take());
+    for (NodeRef p = rest(text); isPairList(p); p = rest(p))
+        lines.append(plainCopy(first(p)));
+    lines.append(gWords.end.preferred());
+    setFirst(rest(record), lines.head());
+    return sourceLinesOf(record);
+}
+
 void registerWorkspaceDefinition() {
     bindPrimitive("to", primToPlain);
     bindPrimitive(".macro", primToMacro);
+    bindPrimitive("define", primDefine);
+    bindPrimitive(".defmacro", primDefmacro);
+    bindPrimitive("text", primText);
+    bindPrimitive("fulltext", primFulltext);
+    bindPrimitive("copydef", primCopydef);
 }
 
 } // namespace kestrel

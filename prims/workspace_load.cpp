@@ -1,25 +1,45 @@
 // Loading Logo source files: each logical line runs at top level, and `to` lines take
-// their bodies from the same file.
+// their bodies from the same file. Also the autoload step of procedure lookup, the
+// editor's exchange file, and writing a file whole or not at all.
 #include "core/codepage.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/interpreter.h"
 #include "core/line_reader.h"
+#include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
 #include "core/strings.h"
+#include "core/symbols.h"
 #include "core/texts.h"
+#include "prims/front_end.h"
 #include "prims/readers.h"
+#include "prims/streams.h"
 #include "prims/workspace.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
+#include <system_error>
+#include <unistd.h>
 
 namespace kestrel {
 
 void registerWorkspaceDefinition();
+void registerWorkspaceNames();
+void registerWorkspaceListing();
+
+namespace fs = std::filesystem;
 
 namespace {
+
+WorkspaceFrontEnd* frontEnd = nullptr;
+std::string libraryPath;
+bool libraryPathSet = false;
 
 class FileDefinitionSource final : public DefinitionSource {
   public:
@@ -34,11 +54,19 @@ class FileDefinitionSource final : public DefinitionSource {
     TextSource& source_;
 };
 
+// Runs the lines of a source text at top level until its end or the first line that
+// ends in an error; true when no line failed. The lines run outside any procedure, even
+// when the loading was started from one (autoloading, `load` in a procedure), so that
+// the `to` lines of the file define their procedures.
 bool runSourceText(std::string text) {
     TextSource source(std::move(text));
     FileDefinitionSource definitions(source);
     ScopedDefinitionSource scope(&definitions);
-    while (!source.atEnd()) {
+    NodeRef caller = currentProcedureName();
+    addRef(caller);
+    setCurrentProcedureName(kNil);
+    bool ok = true;
+    while (ok && !source.atEnd()) {
         LogicalLine line = readLogicalLine(source);
         if (line.atEnd) break;
         NodeRef word = makeString(line.text.data(), line.text.size(), line.type);
@@ -46,47 +74,225 @@ bool runSourceText(std::string text) {
         bool failed = false;
         runTopLevelWordReporting(word, failed);
         dropRef(word);
-        if (failed) return false;
+        ok = !failed;
     }
+    setCurrentProcedureName(caller);
+    dropRef(caller);
+    return ok;
+}
+
+// Steps 2 to 5 of loading: the lines run with yielding off, then a new `startup` list
+// runs; loading never counts as a change to the workspace. True when no line failed.
+bool runLoadedText(std::string text) {
+    NodeRef startup = gWords.startup.value();
+    addRef(startup);
+    const bool modified = gFlags.workspaceModified;
+    const bool yielding = gFlags.yieldEnabled;
+    gFlags.yieldEnabled = false;
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = runSourceText(std::move(text));
+    }
+    gFlags.yieldEnabled = yielding;
+    NodeRef now = gWords.startup.value();
+    if (now != startup && isPairList(now) && stopState() == StopState::Running) {
+        addRef(now);
+        runLine(now);
+        dropRef(now);
+    }
+    dropRef(startup);
+    gFlags.workspaceModified = modified;
+    return ok;
+}
+
+std::string randomSuffix() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)generator());
+    return text;
+}
+
+// A new file of its own beside the target, opened for writing; it never replaces
+// anything that is there already.
+std::FILE* createUniqueFile(const fs::path& directory, const std::string& stem, fs::path& made) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = directory / ("." + stem + "." + randomSuffix() + ".tmp");
+        if (std::FILE* file = std::fopen(made.c_str(), "wx")) return file;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+bool writeAndSync(std::FILE* file, std::string_view bytes) {
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    // The data must be on the disk before the rename makes it the file.
+    ok = fsync(fileno(file)) == 0 && ok;
+    return std::fclose(file) == 0 && ok;
+}
+
+bool replaceFile(const fs::path& path, std::string_view bytes, bool followLink) {
+    std::error_code error;
+    fs::path target = path;
+    if (followLink && fs::is_symlink(target, error)) {
+        target = fs::canonical(target, error);
+        if (error) return false;
+    }
+    fs::path directory = target.parent_path();
+    if (directory.empty()) directory = ".";
+    fs::path temporary;
+    std::FILE* file = createUniqueFile(directory, target.filename().string(), temporary);
+    if (!file) return false;
+    bool ok = writeAndSync(file, bytes);
+    fs::file_status old = fs::status(target, error);
+    if (ok && !error && fs::exists(old))
+        fs::permissions(temporary, old.permissions(), fs::perm_options::replace, error);
+    if (ok) {
+        fs::rename(temporary, target, error);
+        ok = !error;
+    }
+    if (!ok) fs::remove(temporary, error);
+    return ok;
+}
+
+// ---- autoloading ------------------------------------------------------------------------
+
+// The file name for a procedure name: as written, lower-cased, with `?` as `+`.
+std::string autoloadFileName(NodeRef name) {
+    std::string text = wordText(name);
+    for (char& c : text) {
+        c = char(lowerChar((unsigned char)c));
+        if (c == '?') c = '+';
+    }
+    return toUtf8(text);
+}
+
+std::set<NodeRef> autoloading; // symbols whose file is being loaded, against recursion
+
+// Loads a file found for an undefined procedure or given at start-up. A file whose
+// running ends in an error goes to the editor (when there is one) so it can be mended.
+void runFileForMending(const std::string& path, std::string text) {
+    if (runLoadedText(std::move(text)) || !frontEnd) return;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string& copy = editorFilePath();
+    if (!copy.empty() && replaceFileContents(copy, bytes.str())) frontEnd->openEditor(copy, true);
+}
+
+bool tryAutoloadFile(const std::string& path) {
+    if (path.size() >= 259) return false;
+    std::optional<std::string> text = readSourceFile(path);
+    if (!text) return false;
+    runFileForMending(path, std::move(*text));
     return true;
 }
 
 NodeRef primLoad(NodeRef inputs) {
     NodeRef name = readWord(inputAt(inputs, 0));
     if (throwingNow()) return gUnbound;
-    std::string path = toUtf8(formatToText(name));
-    std::optional<std::string> text = readSourceFile(path);
+    std::string path = formatToText(name);
+    std::optional<std::string> text =
+        isClipboardName(path) ? clipboardTextForReading() : readSourceFile(toUtf8(path));
     if (!text)
         return raiseError(ErrorKind::FileSystemError, makeString(localise("Could not open file")));
-    bool modified = gFlags.workspaceModified;
-    runSourceText(std::move(*text));
-    gFlags.workspaceModified = modified;
+    runLoadedText(std::move(*text));
     return gUnbound;
 }
 
 } // namespace
+
+WorkspaceFrontEnd* workspaceFrontEnd() {
+    return frontEnd;
+}
+void setWorkspaceFrontEnd(WorkspaceFrontEnd* installed) {
+    frontEnd = installed;
+}
+WaitCursor::WaitCursor() {
+    if (frontEnd) frontEnd->showWaitCursor(true);
+}
+WaitCursor::~WaitCursor() {
+    if (frontEnd) frontEnd->showWaitCursor(false);
+}
 
 std::optional<std::string> readSourceFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream contents;
     contents << file.rdbuf();
-    return fromUtf8(contents.str());
+    std::string bytes = contents.str();
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3); // a byte-order mark
+    bool lost = false;
+    std::string text = fromUtf8(bytes, &lost);
+    if (lost) warnAboutLostCharacters();
+    return text;
+}
+
+bool replaceFileContents(const std::string& path, std::string_view bytes) {
+    return replaceFile(fs::path(path), bytes, path != editorFilePath());
 }
 
 bool loadFileByPath(const std::string& path) {
     std::optional<std::string> text = readSourceFile(path);
     if (!text) {
-        writeFormatted(commanderSink(), localise("Unable to open file: %t"), {}, {fromUtf8(path)});
-        commanderSink().write("\n");
+        writeFormatted(commanderSink(), localise("Unable to open file: %t") + "\n", {},
+                       {fromUtf8(path)});
         return false;
     }
-    return runSourceText(std::move(*text));
+    runFileForMending(path, std::move(*text));
+    return true;
+}
+
+void loadProcedureFile(NodeRef name) {
+    if (nodeType(name) != CaseWord || stringLength(writtenFormOf(name)) == 0) return;
+    NodeRef symbol = symbolOf(name);
+    if (autoloading.count(symbol)) return;
+    autoloading.insert(symbol);
+    const std::string file = autoloadFileName(name);
+    tryAutoloadFile(file + ".lgo");
+    if (procedureOf(name) == gUnbound)
+        tryAutoloadFile((fs::path(libraryDirectory()) / file).string());
+    autoloading.erase(symbol);
+}
+
+void setLibraryDirectory(const std::string& path) {
+    libraryPath = path;
+    libraryPathSet = true;
+}
+
+std::string libraryDirectory() {
+    if (libraryPathSet) return libraryPath;
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    fs::path directory = error ? fs::current_path(error) : program.parent_path();
+    return (directory / "logolib").string();
+}
+
+const std::string& editorFilePath() {
+    static const std::string path = [] {
+        std::error_code error;
+        fs::path directory = fs::temp_directory_path(error);
+        if (error) return std::string();
+        return (directory / ("kestrel-edit-" + randomSuffix() + ".lgo")).string();
+    }();
+    return path;
+}
+
+bool reloadEditorFile(bool* failed) {
+    std::optional<std::string> text = readSourceFile(editorFilePath());
+    if (!text) return false;
+    bool ok = runLoadedText(std::move(*text));
+    if (failed) *failed = !ok;
+    return true;
 }
 
 void registerWorkspacePrimitives() {
     registerWorkspaceDefinition();
+    registerWorkspaceNames();
+    registerWorkspaceListing();
     bindPrimitive("load", primLoad);
+    gAutoloadHook = loadProcedureFile;
 }
 
 } // namespace kestrel

@@ -7,7 +7,9 @@
 #include "core/printer.h"
 #include "core/texts.h"
 #include "graphics/graphics_primitives.h"
+#include "prims/events.h"
 #include "prims/primitives.h"
+#include "prims/streams.h"
 #include "prims/workspace.h"
 #include "ui/program_options.h"
 
@@ -129,13 +131,25 @@ int runConsole(int argc, char** argv) {
         return 0;
     }
     installInterruptHandler();
+    setLibraryDirectory((programDirectory() / "logolib").string());
+    // `bye` ends the run at the next of these steps: after the start-up script, after
+    // each named file, after each line.
+    bool closing = false;
     std::filesystem::path startup = programDirectory() / "startup.logoscript";
     if (std::filesystem::exists(startup)) loadFileByPath(startup.string());
-    for (const std::string& file : options.files)
-        loadFileByPath(file);
+    closing = takeCloseRequest();
+    for (std::size_t i = 0; i < options.files.size() && !closing; ++i) {
+        loadFileByPath(options.files[i]);
+        closing = takeCloseRequest();
+    }
     std::string line;
-    while (console.nextInputLine(line))
+    while (!closing && console.nextInputLine(line)) {
+        // The dribble file records each line the commander runs.
+        if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
         runTopLevelLine(line);
+        closing = takeCloseRequest();
+    }
+    resetStreams();
     finishGraphics(options.picturePath);
     std::fflush(stdout);
     shutdownInterpreter();

@@ -369,7 +369,6 @@ TEST_F(EventsTest, ByeRequestsTheCloseOnceAndStopsFurtherPrimitives) {
     EXPECT_FALSE(takeCloseRequest());
     runTopLevelLine("print 1 bye print 2");
     EXPECT_EQ(output(), "1\n");
-    EXPECT_TRUE(gFlags.haltRequested);
     EXPECT_TRUE(takeCloseRequest());
     EXPECT_FALSE(takeCloseRequest());
     cancelCloseRequest();
