@@ -7,6 +7,7 @@
 #include "core/printer.h"
 #include "core/texts.h"
 #include "graphics/graphics_primitives.h"
+#include "graphics/turtle_world.h"
 #include "prims/events.h"
 #include "prims/primitives.h"
 #include "prims/streams.h"
@@ -42,6 +43,23 @@ void installInterruptHandler() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+}
+
+void configureGraphicsFrom(const ProgramOptions& options) {
+    graphics::GraphicsOptions graphicsOptions;
+    if (options.screenWidth > 0) graphicsOptions.width = options.screenWidth;
+    if (options.screenHeight > 0) graphicsOptions.height = options.screenHeight;
+    graphicsOptions.expertMode = options.expertMode;
+    graphics::configureGraphics(graphicsOptions);
+}
+
+std::string commandLineText(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text += ' ';
+        text += fromUtf8(argv[i]);
+    }
+    return text;
 }
 
 } // namespace
@@ -115,6 +133,9 @@ int runConsole(int argc, char** argv) {
     registerPrimitiveLibraries();
     registerGraphicsPrimitives();
     initInterpreter(interpreter);
+    configureGraphicsFrom(options);
+    if (options.invalid)
+        console.showMessageBox(localise("Invalid Command Line"), commandLineText(argc, argv));
     if (options.listUnbuilt) {
         auto table = primitiveTable();
         for (std::uint32_t i = 0; i < table.size(); ++i)
@@ -138,6 +159,7 @@ int runConsole(int argc, char** argv) {
     std::filesystem::path startup = programDirectory() / "startup.logoscript";
     if (std::filesystem::exists(startup)) loadFileByPath(startup.string());
     closing = takeCloseRequest();
+    if (options.perspectiveAtStart && !closing) runTopLevelLine("perspective");
     for (std::size_t i = 0; i < options.files.size() && !closing; ++i) {
         loadFileByPath(options.files[i]);
         closing = takeCloseRequest();

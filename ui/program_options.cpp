@@ -1,5 +1,6 @@
 #include "ui/program_options.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -12,6 +13,38 @@ std::uint32_t parseCount(const char* text) {
     char* end = nullptr;
     unsigned long value = std::strtoul(text, &end, 10);
     return (end && *end == 0) ? std::uint32_t(value) : 0;
+}
+
+// The program's own single-letter options: -E expert mode, -F fit mode, -Hn and -Wn the
+// surface size, -L file, -P perspective at start. Letters ignore case; a number follows
+// its letter directly (or as the next argument).
+bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
+                       ProgramOptions& options) {
+    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') return false;
+    char letter = char(std::tolower((unsigned char)arg[1]));
+    std::string_view value = arg.substr(2);
+    auto number = [&]() -> int {
+        if (value.empty() && i + 1 < argc) value = argv[++i];
+        return int(parseCount(std::string(value).c_str()));
+    };
+    switch (letter) {
+    case 'e': options.expertMode = true; return true;
+    case 'f': options.fitMode = true; return true;
+    case 'p': options.perspectiveAtStart = true; return true;
+    case 'h': options.screenHeight = number(); return true;
+    case 'w': options.screenWidth = number(); return true;
+    case 'l': {
+        // The rest of the command line names the file, blanks included.
+        std::string name(value);
+        while (++i < argc) {
+            if (!name.empty()) name += ' ';
+            name += argv[i];
+        }
+        if (!name.empty()) options.files.push_back(name);
+        return true;
+    }
+    default: options.invalid = true; return true;
+    }
 }
 
 } // namespace
@@ -34,7 +67,7 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
             options.picturePath = argv[++i];
         } else if (arg == "--max-segments" && i + 1 < argc) {
             options.segmentLimit = parseCount(argv[++i]);
-        } else {
+        } else if (!parseLetterOption(arg, i, argc, argv, options)) {
             options.files.emplace_back(arg);
         }
     }

@@ -13,8 +13,14 @@ struct ProgramOptions {
     bool listUnbuilt = false; // --list-unbuilt: print the primitives not built yet
     bool listAliases = false; // --list-aliases: print each primitive with its alias
     std::vector<std::string> files;
-    std::string picturePath;        // --picture FILE.bmp: written when the program ends
-    std::uint32_t segmentLimit = 0; // --max-segments N or KESTREL_MAX_SEGMENTS
+    std::string picturePath;         // --picture FILE.bmp: written when the program ends
+    std::uint32_t segmentLimit = 0;  // --max-segments N or KESTREL_MAX_SEGMENTS
+    bool expertMode = false;         // -E
+    bool fitMode = false;            // -F (the window's size; nothing to fit in console mode)
+    bool perspectiveAtStart = false; // -P
+    int screenWidth = 0;             // -Wn (0: the default)
+    int screenHeight = 0;            // -Hn
+    bool invalid = false;            // an option letter the program does not know
 };
 
 ProgramOptions parseProgramOptions(int argc, char** argv);
