@@ -63,6 +63,7 @@ struct Registers {
     std::uint32_t callCount = 0;
     bool traceAll = false;
     bool stepAll = false;
+    bool callTraced = false; // the user procedure being applied is traced
 };
 
 Registers r;
@@ -88,8 +89,11 @@ constexpr NodeRef kRawEntry = 0xffffffffu;
 std::vector<StackEntry> controlEntries;
 
 std::size_t controlStackLimit() {
-    std::uint32_t segments = segmentLimit();
-    return segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
+    static const std::size_t limit = [] {
+        std::uint32_t segments = segmentLimit();
+        return segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
+    }();
+    return limit;
 }
 
 class ControlStack {
@@ -148,19 +152,12 @@ bool throwing() {
     return r.stopState == StopState::Throwing;
 }
 
-bool isCallOf(NodeRef expression, std::uint32_t index) {
-    if (nodeType(expression) & FlagList && expression && nodeType(first(expression)) == CaseWord) {
-        NodeRef p = procedureOf(first(expression));
-        return nodeType(p) == PrimTail && primitiveIndex(p) == index;
-    }
-    return false;
-}
-
+// Tree building leaves the primitive in the third slot of a call of `output`, `stop` or
+// `.maybeoutput`, so the sequence runner need not look the word up.
 std::uint32_t tailPrimitiveOf(NodeRef expression) {
-    if (!isPairList(expression) || nodeType(first(expression)) != CaseWord) return UINT32_MAX;
-    NodeRef p = procedureOf(first(expression));
-    if (nodeType(p) != PrimTail) return UINT32_MAX;
-    return primitiveIndex(p);
+    if (!isPairList(expression)) return UINT32_MAX;
+    NodeRef p = third(expression);
+    return nodeType(p) == PrimTail ? primitiveIndex(p) : UINT32_MAX;
 }
 
 bool isOutputIndex(std::uint32_t i) {
@@ -776,8 +773,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 }
                 break;
             }
-            if (tailPrimitiveOf(first(r.remaining)) == indexStop && indexStop != UINT32_MAX &&
-                isCallOf(first(r.remaining), indexStop)) {
+            if (tailPrimitiveOf(first(r.remaining)) == indexStop) {
                 if ((vs == ValueStatus::Instructions || vs == ValueStatus::BodyAccepting) &&
                     inProcedure) {
                     label = LabelEvalTail;
@@ -976,7 +972,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 break;
             }
             if (checkStop(true)) break;
-            if (symbolIsTraced(r.currentName)) {
+            r.callTraced = symbolIsTraced(r.currentName);
+            if (r.callTraced) {
                 writeTraceIndent(r.traceDepth);
                 ++r.traceDepth;
                 writeFormatted(currentWriter(), "( %s ", {r.currentName});
@@ -990,7 +987,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case LabelBindFormals: {
             label = LabelStartBody;
-            const bool tracing = symbolIsTraced(r.currentName);
+            const bool tracing = r.callTraced;
             while (r.bindFormals && !throwing()) {
                 NodeRef formal = first(r.bindFormals);
                 std::uint16_t type = nodeType(formal);
@@ -1019,6 +1016,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                     stack.pushInt(int(r.valueStatus));
                     stack.pushInt(r.tailFlag);
                     stack.pushInt(r.testValue);
+                    stack.pushInt(r.callTraced);
                     r.valueStatus = ValueStatus::Required;
                     r.tailFlag = 0;
                     set(r.frameMark, r.bindings);
@@ -1041,6 +1039,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case PointAfterDefault: {
             unwindBindings(r.frameMark);
+            r.callTraced = stack.popInt() != 0;
             r.testValue = stack.popInt();
             r.tailFlag = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
@@ -1060,8 +1059,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 NodeRef name = intern(first(first(r.bindFormals)));
                 bindVariable(name, r.bindMark);
                 setValue(name, v);
-                if (symbolIsTraced(r.currentName))
-                    writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(v)});
+                if (r.callTraced) writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(v)});
                 set(r.bindFormals, rest(r.bindFormals));
             }
             dropRef(v);
@@ -1076,7 +1074,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             set(r.bindInputs, kNil);
             if (throwing()) break;
             NodeRef name = r.currentName;
-            if (symbolIsTraced(name)) {
+            if (r.callTraced) {
                 currentWriter().write(")\n");
                 stack.save(name, kNil);
                 pushPoint(PointTraceExit);

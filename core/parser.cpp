@@ -541,6 +541,10 @@ class ListBuilder {
 void markIfSimple(NodeRef call) {
     NodeRef procedure = procedureOf(first(call));
     std::uint16_t kind = nodeType(procedure);
+    if (kind == PrimTail) { // output, stop, .maybeoutput: the evaluator treats them itself
+        setThird(call, procedure);
+        return;
+    }
     if ((kind != PrimPrefix && kind != PrimInfix) ||
         !primitiveRunsWithoutFrame(primitiveIndex(procedure)))
         return;

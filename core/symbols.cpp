@@ -212,6 +212,12 @@ int compareWords(NodeRef a, NodeRef b, bool ignoreCase) {
 }
 
 bool BuiltinWord::matches(NodeRef word) const {
+    if (word == english || (word == alias && alias)) return true;
+    if (nodeType(word) == CaseWord) {
+        // Case words are equal ignoring case exactly when they share a symbol.
+        NodeRef symbol = symbolOf(word);
+        return symbol == symbolOf(english) || (alias && symbol == symbolOf(alias));
+    }
     if (!(nodeType(word) & FlagWord)) return false;
     if (compareWords(word, english, true) == 0) return true;
     return alias && compareWords(word, alias, true) == 0;
