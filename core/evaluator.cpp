@@ -182,13 +182,13 @@ void writeTraceIndent(int depth) {
 }
 
 bool symbolIsTraced(NodeRef name) {
-    return r.traceAll || (nodeType(name) == CaseWord && hasFlag(name, ProcedureTraced));
+    return r.traceAll || (gFlagCounts.traced && nodeType(name) == CaseWord && hasFlag(name, ProcedureTraced));
 }
 
 bool procedureIsStepped() {
     if (r.stepAll) return true;
     return r.currentProcedure && nodeType(r.currentProcedure) == CaseWord &&
-           hasFlag(r.currentProcedure, ProcedureStepped);
+           gFlagCounts.stepped && hasFlag(r.currentProcedure, ProcedureStepped);
 }
 
 void stepLine(NodeRef line) {
@@ -442,7 +442,7 @@ void bindVariable(NodeRef name, NodeRef mark) {
     NodeRef cell = cons(name, kNil);
     setThird(cell, valueOf(name));
     pushList(cell, r.bindings);
-    if (hasFlag(name, VariableStepped)) raiseError(ErrorKind::ShadowedByLocal, name);
+    if (gFlagCounts.variablesStepped && hasFlag(name, VariableStepped)) raiseError(ErrorKind::ShadowedByLocal, name);
 }
 
 void unwindBindings(NodeRef mark) {
@@ -830,7 +830,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             } else if (isPairList(e)) {
                 NodeRef word = first(e);
                 if (r.tailFlag == 1 && nodeType(word) == CaseWord &&
-                    hasFlag(word, ProcedureMacro) && isUserProcedure(procedureOf(word))) {
+                    gFlagCounts.macros && hasFlag(word, ProcedureMacro) && isUserProcedure(procedureOf(word))) {
                     set(r.remaining, kNil);
                     label = LabelEvalOwnFrame;
                     break;
@@ -944,7 +944,9 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             ++r.callCount;
             set(r.procedure,
                 nodeType(r.currentName) == CaseWord ? procedureOf(r.currentName) : gUnbound);
-            if (nodeType(r.currentName) == CaseWord && hasFlag(r.currentName, ProcedureMacro)) {
+            if (nodeType(r.procedure) == PrimMacro ||
+                (gFlagCounts.macros && nodeType(r.currentName) == CaseWord &&
+                 hasFlag(r.currentName, ProcedureMacro))) {
                 stack.pushInt(int(r.valueStatus));
                 stack.pushInt(r.tailFlag);
                 r.valueStatus = ValueStatus::Required;

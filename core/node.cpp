@@ -76,10 +76,16 @@ void freeArrayVector(std::uint32_t handle) {
     freeArrayHandles.push_back(handle);
 }
 
+void putOnFreeList(NodeRef n);
+
 void pushReleased(NodeRef child) {
     if (!child) return;
     Node& c = node(child);
     if (--c.refCount > 0) return;
+    if (c.type == Integer || c.type == Float) { // leaves need no trip through the stack
+        putOnFreeList(child);
+        return;
+    }
     // A full stack leaves the child allocated and counted in use; freeing stays bounded.
     if (releaseStack.size() < releaseStackCapacity) releaseStack.push_back(child);
 }

@@ -11,6 +11,20 @@
 namespace kestrel {
 
 BuiltinWords gWords;
+FlagCounts gFlagCounts;
+
+void setFlags(NodeRef w, std::int32_t flags) {
+    NodeRef cell = first(detail::cell(w, 5));
+    const std::int32_t old = std::int32_t(node(cell).first);
+    auto count = [&](std::int32_t bit, std::int32_t& counter) {
+        if ((old & bit) != (flags & bit)) counter += (flags & bit) ? 1 : -1;
+    };
+    count(ProcedureTraced, gFlagCounts.traced);
+    count(ProcedureStepped, gFlagCounts.stepped);
+    count(VariableStepped, gFlagCounts.variablesStepped);
+    count(ProcedureMacro, gFlagCounts.macros);
+    node(cell).first = std::uint32_t(flags);
+}
 
 namespace {
 
@@ -130,7 +144,9 @@ void installPrimitive(const char* name, const PrimitiveEntry& entry, std::uint32
     NodeRef record = newSymbolRecord(lower, written, caseWord);
     addToBucket(record, hashText(stringChars(lower), stringLength(lower)));
     setProcedure(caseWord, primitive);
-    if (nodeType(primitive) == PrimMacro) setFlags(caseWord, flagsOf(caseWord) | ProcedureMacro);
+    // Written directly: the flag counts are about what users mark, not the table.
+    if (nodeType(primitive) == PrimMacro)
+        node(first(detail::cell(caseWord, 5))).first |= std::uint32_t(ProcedureMacro);
 }
 
 NodeRef keep(NodeRef n) {

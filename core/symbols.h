@@ -75,9 +75,16 @@ inline void setValue(NodeRef w, NodeRef v) {
 inline void setPlist(NodeRef w, NodeRef v) {
     setFirst(detail::cell(w, 4), v);
 }
-inline void setFlags(NodeRef w, std::int32_t flags) {
-    node(first(detail::cell(w, 5))).first = std::uint32_t(flags);
-}
+// How many symbols have each of the flags the evaluator asks about on every call; while
+// a count is 0 the evaluator need not read any symbol's flags for it.
+struct FlagCounts {
+    std::int32_t traced = 0;
+    std::int32_t stepped = 0;
+    std::int32_t variablesStepped = 0;
+    std::int32_t macros = 0;
+};
+extern FlagCounts gFlagCounts;
+void setFlags(NodeRef w, std::int32_t flags);
 inline bool hasFlag(NodeRef w, std::int32_t flag) {
     return flagsOf(w) & flag;
 }
