@@ -9,6 +9,7 @@
 #include "core/symbols.h"
 #include "core/texts.h"
 
+#include <optional>
 #include <vector>
 
 namespace kestrel {
@@ -74,6 +75,7 @@ inline void set(NodeRef& reg, NodeRef v) {
 
 // Indices of the primitives the sequence runner treats itself.
 std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
+std::uint32_t indexIf = 0, indexIfelse = 0;
 
 // ---- the control stack --------------------------------------------------------------
 
@@ -316,6 +318,38 @@ NodeRef evaluateSimple(NodeRef e) {
     return result;
 }
 
+// Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
+// condition and literal lists: splices the chosen list's expressions in front of the rest
+// of the sequence, which is what the macro's result would do.
+void runLiteralConditional(NodeRef call) {
+    ++r.callCount;
+    NodeRef word = first(call);
+    NodeRef savedName = r.currentName;
+    r.currentName = word; // for the messages of the condition's checks
+    addRef(word);
+    NodeRef condition = first(rest(call));
+    NodeRef v = evaluateSimple(condition);
+    addRef(v);
+    if (v == gUnbound && !throwing()) {
+        set(r.missingOutputName, isPairList(condition) ? first(condition) : condition);
+        while (v == gUnbound && !throwing()) v = assignRef(v, raiseError(ErrorKind::DidntOutput, word));
+    }
+    while (!throwing() && !gWords.trueWord.matches(v) && !gWords.falseWord.matches(v))
+        v = assignRef(v, raiseError(ErrorKind::BadInputRecoverable, v));
+    std::optional<bool> truth;
+    if (!throwing()) truth = gWords.trueWord.matches(v);
+    dropRef(v);
+    dropRef(r.currentName);
+    r.currentName = savedName;
+    if (!truth) return;
+    NodeRef lists = rest(rest(call));
+    NodeRef chosen = *truth ? first(lists) : (rest(lists) ? first(rest(lists)) : kNil);
+    if (!chosen) return; // `if` with a false condition
+    NodeRef tree = buildTree(first(chosen));
+    if (nodeType(tree) != ProcTree || throwing()) return;
+    set(r.remaining, concatenate(rest(third(tree)), r.remaining));
+}
+
 } // namespace
 
 // ---- register access ----------------------------------------------------------------
@@ -427,6 +461,8 @@ void initEvaluator() {
         if (name == "op") indexOp = i;
         if (name == ".maybeoutput") indexMaybeOutput = i;
         if (name == "stop") indexStop = i;
+        if (name == "if") indexIf = i;
+        if (name == "ifelse") indexIfelse = i;
     }
     r.repeatCount = -1;
     set(r.value, gUnbound);
@@ -675,6 +711,13 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             set(r.remaining, rest(r.remaining));
             const bool inProcedure = r.currentProcedure != kNil;
             const ValueStatus vs = r.valueStatus;
+            // `if` and `ifelse` with a simple condition and literal lists: the chosen list's
+            // instructions take the call's place in the sequence, as the macro would put them.
+            if (isPairList(r.expression) && nodeType(third(r.expression)) == PrimMacro) {
+                runLiteralConditional(r.expression);
+                label = LabelSequenceLoop;
+                break;
+            }
             // An ordinary primitive call that is not the last instruction needs no frame.
             if (isPairList(r.expression) && third(r.expression) == gSimpleCallMark && r.remaining &&
                 r.remaining != gUnbound && tailPrimitiveOf(first(r.remaining)) != indexStop) {

@@ -160,6 +160,25 @@ void releaseOne(NodeRef n) {
 
 } // namespace
 
+namespace {
+
+// Small integers are made once and shared: numbers never change in place, and loops
+// compute them all the time.
+constexpr std::int32_t kSmallIntegerMin = -128, kSmallIntegerMax = 1023;
+NodeRef smallIntegers[kSmallIntegerMax - kSmallIntegerMin + 1];
+bool smallIntegersReady = false;
+
+void makeSmallIntegers() {
+    for (std::int32_t v = kSmallIntegerMin; v <= kSmallIntegerMax; ++v) {
+        NodeRef n = makeFreshInteger(v);
+        node(n).refCount = 1 << 30; // held for good
+        smallIntegers[v - kSmallIntegerMin] = n;
+    }
+    smallIntegersReady = true;
+}
+
+} // namespace
+
 void releaseNode(NodeRef n) {
     if (!n) return;
     if (n == gUnbound) {
@@ -175,6 +194,7 @@ void initNodeMemory(int releaseStackSize) {
     gSegmentTable = segmentTable.data();
     gUnbound = newNode(Unbound);
     node(gUnbound).refCount = 10000;
+    makeSmallIntegers();
 }
 
 void shutdownNodeMemory() {
@@ -198,6 +218,7 @@ void shutdownNodeMemory() {
     gSegmentTable = segmentTable.data();
     freeList = kNil;
     counters = {};
+    smallIntegersReady = false;
 }
 
 void setSegmentLimit(std::uint32_t segments) {
@@ -320,10 +341,16 @@ void popList(NodeRef& list) {
     }
 }
 
-NodeRef makeInteger(std::int32_t v) {
+NodeRef makeFreshInteger(std::int32_t v) {
     NodeRef n = newNode(Integer);
     node(n).first = std::uint32_t(v);
     return n;
+}
+
+NodeRef makeInteger(std::int32_t v) {
+    if (v >= kSmallIntegerMin && v <= kSmallIntegerMax && smallIntegersReady)
+        return smallIntegers[v - kSmallIntegerMin];
+    return makeFreshInteger(v);
 }
 
 NodeRef makeFloat(double v) {

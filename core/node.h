@@ -200,6 +200,8 @@ void pushRaw(std::uint32_t raw, NodeRef& list);
 void popList(NodeRef& list);
 
 NodeRef makeInteger(std::int32_t v);
+// An Integer node of its own, for the rare integer that is changed in place (symbol flags).
+NodeRef makeFreshInteger(std::int32_t v);
 NodeRef makeFloat(double v);
 inline std::int32_t integerValue(NodeRef n) {
     return std::int32_t(node(n).first);

@@ -538,10 +538,30 @@ class ListBuilder {
 // Marks a call of an ordinary primitive whose inputs are all simple, so that the
 // evaluator can run it directly, without saving registers around each input. The mark
 // lives as long as the tree; a redefinition makes a new generation and so new trees.
+bool isLiteralList(NodeRef input) {
+    return nodeType(input) == QuotedWord && isList(first(input));
+}
+
+// `if` or `ifelse` with a simple condition and literal instruction lists, which the evaluator
+// runs without calling the macro.
+bool isLiteralConditional(NodeRef call, NodeRef procedure) {
+    const bool isIf = procedure == procedureOf(gWords.ifWord);
+    if (!isIf && procedure != procedureOf(gWords.ifelse)) return false;
+    NodeRef inputs = rest(call);
+    if (listLength(inputs) != (isIf ? 2 : 3) || !isSimpleExpression(first(inputs))) return false;
+    for (NodeRef p = rest(inputs); p; p = rest(p))
+        if (!isLiteralList(first(p))) return false;
+    return true;
+}
+
 void markIfSimple(NodeRef call) {
     NodeRef procedure = procedureOf(first(call));
     std::uint16_t kind = nodeType(procedure);
     if (kind == PrimTail) { // output, stop, .maybeoutput: the evaluator treats them itself
+        setThird(call, procedure);
+        return;
+    }
+    if (kind == PrimMacro && isLiteralConditional(call, procedure)) {
         setThird(call, procedure);
         return;
     }

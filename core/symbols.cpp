@@ -82,7 +82,7 @@ int compareWordTexts(NodeRef a, NodeRef b, bool ignoreCase) {
 
 NodeRef newSymbolRecord(NodeRef canonical, NodeRef written, NodeRef& caseWord) {
     // Built back to front: case word list, flags, plist, value, procedure, canonical.
-    NodeRef flags = makeInteger(0);
+    NodeRef flags = makeFreshInteger(0);
     NodeRef record = cons(canonical, cons(gUnbound, cons(gUnbound, cons(kNil, cons(flags, kNil)))));
     caseWord = makeCaseWord(written, record);
     NodeRef flagsCell = detail::cell(caseWord, 5);

@@ -14,7 +14,7 @@ using NodeTest = testing::InterpreterTest;
 NodeRef longList(int length) {
     NodeRef list = kNil;
     for (int i = 0; i < length; ++i)
-        list = cons(makeInteger(i), list);
+        list = cons(makeInteger(100000 + i), list);
     return list;
 }
 
