@@ -184,13 +184,14 @@ void writeTraceIndent(int depth) {
 }
 
 bool symbolIsTraced(NodeRef name) {
-    return r.traceAll || (gFlagCounts.traced && nodeType(name) == CaseWord && hasFlag(name, ProcedureTraced));
+    return r.traceAll ||
+           (gFlagCounts.traced && nodeType(name) == CaseWord && hasFlag(name, ProcedureTraced));
 }
 
 bool procedureIsStepped() {
     if (r.stepAll) return true;
-    return r.currentProcedure && nodeType(r.currentProcedure) == CaseWord &&
-           gFlagCounts.stepped && hasFlag(r.currentProcedure, ProcedureStepped);
+    return r.currentProcedure && nodeType(r.currentProcedure) == CaseWord && gFlagCounts.stepped &&
+           hasFlag(r.currentProcedure, ProcedureStepped);
 }
 
 void stepLine(NodeRef line) {
@@ -332,7 +333,8 @@ void runLiteralConditional(NodeRef call) {
     addRef(v);
     if (v == gUnbound && !throwing()) {
         set(r.missingOutputName, isPairList(condition) ? first(condition) : condition);
-        while (v == gUnbound && !throwing()) v = assignRef(v, raiseError(ErrorKind::DidntOutput, word));
+        while (v == gUnbound && !throwing())
+            v = assignRef(v, raiseError(ErrorKind::DidntOutput, word));
     }
     while (!throwing() && !gWords.trueWord.matches(v) && !gWords.falseWord.matches(v))
         v = assignRef(v, raiseError(ErrorKind::BadInputRecoverable, v));
@@ -478,7 +480,8 @@ void bindVariable(NodeRef name, NodeRef mark) {
     NodeRef cell = cons(name, kNil);
     setThird(cell, valueOf(name));
     pushList(cell, r.bindings);
-    if (gFlagCounts.variablesStepped && hasFlag(name, VariableStepped)) raiseError(ErrorKind::ShadowedByLocal, name);
+    if (gFlagCounts.variablesStepped && hasFlag(name, VariableStepped))
+        raiseError(ErrorKind::ShadowedByLocal, name);
 }
 
 void unwindBindings(NodeRef mark) {
@@ -872,8 +875,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 set(r.value, v);
             } else if (isPairList(e)) {
                 NodeRef word = first(e);
-                if (r.tailFlag == 1 && nodeType(word) == CaseWord &&
-                    gFlagCounts.macros && hasFlag(word, ProcedureMacro) && isUserProcedure(procedureOf(word))) {
+                if (r.tailFlag == 1 && nodeType(word) == CaseWord && gFlagCounts.macros &&
+                    hasFlag(word, ProcedureMacro) && isUserProcedure(procedureOf(word))) {
                     set(r.remaining, kNil);
                     label = LabelEvalOwnFrame;
                     break;

@@ -4,23 +4,49 @@
 #include "core/strings.h"
 
 #include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kestrel {
 
-Node** gSegmentTable = nullptr;
+Node* gNodes = nullptr;
 NodeRef gUnbound = kNil;
 
 namespace {
 
-// A segment is one allocation: the link to the previous segment, then its nodes.
-struct NodeSegment {
-    NodeSegment* previous;
-    Node nodes[kNodesPerSegment];
-};
+// The node range is reserved once without backing; each new segment's pages are made
+// usable as it is added, and the kernel supplies them zeroed on first touch.
+std::size_t reservedSegments = 0;
+std::size_t usableBytes = 0; // from the start of the range, rounded to whole pages
 
-std::vector<Node*> segmentTable{nullptr};
-NodeSegment* lastSegment = nullptr;
+bool reserveNodeRange() {
+    if (gNodes) return true;
+    // As much of the 32-bit handle space as the host lets us reserve.
+    for (std::size_t segments = (std::size_t(1) << 32) / kNodesPerSegment; segments >= 1024;
+         segments /= 2) {
+        void* range = mmap(nullptr, segments * kNodesPerSegment * sizeof(Node), PROT_NONE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range != MAP_FAILED) {
+            gNodes = static_cast<Node*>(range);
+            reservedSegments = segments;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool makeUsable(std::size_t endByte) {
+    if (endByte <= usableBytes) return true;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t end = (endByte + page - 1) / page * page;
+    char* base = reinterpret_cast<char*>(gNodes);
+    if (mprotect(base + usableBytes, end - usableBytes, PROT_READ | PROT_WRITE) != 0) return false;
+    usableBytes = end;
+    return true;
+}
+
+std::uint32_t segmentsMade = 1; // segment 0 stays unmade
 NodeRef freeList = kNil;
 NodeCounters counters;
 std::uint32_t segmentCap = 0;
@@ -37,22 +63,19 @@ std::vector<std::uint32_t> freeArrayHandles;
 
 bool addSegment() {
     if (segmentCap && counters.segments >= segmentCap) return false;
-    auto* segment = static_cast<NodeSegment*>(std::malloc(sizeof(NodeSegment)));
-    if (!segment) return false;
+    if (!reserveNodeRange() || segmentsMade >= reservedSegments) return false;
+    const std::size_t start = std::size_t(segmentsMade) * kNodesPerSegment;
+    if (!makeUsable((start + kNodesPerSegment) * sizeof(Node))) return false;
+    ++segmentsMade;
     ++counters.segments;
-    segment->previous = lastSegment;
-    lastSegment = segment;
-    std::uint32_t number = std::uint32_t(segmentTable.size());
-    segmentTable.push_back(segment->nodes);
-    gSegmentTable = segmentTable.data();
     // Pushed in address order, so the last node of the segment is handed out first.
-    for (int i = 0; i < kNodesPerSegment; ++i) {
-        Node& n = segment->nodes[i];
+    for (std::size_t i = start; i < start + kNodesPerSegment; ++i) {
+        Node& n = gNodes[i];
         n.type = Unbound;
         n.refCount = 0;
         n.first = n.third = 0;
         n.rest = freeList;
-        freeList = (number << kSegmentShift) | std::uint32_t(i);
+        freeList = NodeRef(i);
     }
     return true;
 }
@@ -191,7 +214,6 @@ void releaseNode(NodeRef n) {
 void initNodeMemory(int releaseStackSize) {
     releaseStackCapacity = releaseStackSize > 0 ? std::size_t(releaseStackSize) : 8192;
     releaseStack.reserve(releaseStackCapacity);
-    gSegmentTable = segmentTable.data();
     gUnbound = newNode(Unbound);
     node(gUnbound).refCount = 10000;
     makeSmallIntegers();
@@ -209,13 +231,13 @@ void shutdownNodeMemory() {
     arrayVectors.assign(1, nullptr);
     freeArrayHandles.clear();
     freeAllTextBlocks();
-    while (lastSegment) {
-        NodeSegment* previous = lastSegment->previous;
-        std::free(lastSegment);
-        lastSegment = previous;
+    // The range stays reserved for the next start; its pages go back to the system.
+    if (gNodes && usableBytes) {
+        madvise(gNodes, usableBytes, MADV_DONTNEED);
+        mprotect(gNodes, usableBytes, PROT_NONE);
     }
-    segmentTable.assign(1, nullptr);
-    gSegmentTable = segmentTable.data();
+    usableBytes = 0;
+    segmentsMade = 1;
     freeList = kNil;
     counters = {};
     smallIntegersReady = false;

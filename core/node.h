@@ -76,16 +76,15 @@ struct Node {
 static_assert(sizeof(Node) == 18, "a node is 18 bytes");
 
 constexpr int kNodesPerSegment = 1000;
-constexpr int kSegmentShift = 10; // low bits of a handle index a node in its segment
-constexpr std::uint32_t kSegmentMask = (1u << kSegmentShift) - 1;
 
-// Segment table: entry s points at the 1000 nodes of segment s (entry 0 unused, so that
-// no node has handle 0).
-extern Node** gSegmentTable;
+// All segments lie end to end in one reserved address range, so a handle is simply the
+// index of its node there and translation is one address computation. Segment s holds
+// handles s*1000 to s*1000+999; segment 0 is never made, so no node has handle 0.
+extern Node* gNodes;
 extern NodeRef gUnbound;
 
 inline Node& node(NodeRef n) {
-    return gSegmentTable[n >> kSegmentShift][n & kSegmentMask];
+    return gNodes[n];
 }
 inline std::uint16_t nodeType(NodeRef n) {
     return n ? node(n).type : std::uint16_t(EmptyList);
