@@ -264,6 +264,71 @@ std::int32_t integerOr(NodeRef n, std::int32_t fallback) {
 // host stack grows only with the expression's nesting, which tree building bounds.
 // Returns the value floating or held elsewhere; Unbound when a throw began or the call
 // output nothing.
+NodeRef evaluateSimple(NodeRef e);
+
+// One input of a simple call, held; Unbound when a throw began. An input that outputs
+// nothing is reported against the call and the handler's value taken instead.
+NodeRef simpleInput(NodeRef input, NodeRef word) {
+    NodeRef v = evaluateSimple(input);
+    addRef(v);
+    if (v == gUnbound && !throwing()) {
+        set(r.missingOutputName, isPairList(input) ? first(input) : input);
+        while (v == gUnbound && !throwing())
+            v = assignRef(v, raiseError(ErrorKind::DidntOutput, word));
+    }
+    if (throwing()) {
+        dropRef(v);
+        return gUnbound;
+    }
+    return v;
+}
+
+NodeRef callSimple(NodeRef word, NodeRef procedure, NodeRef inputs) {
+    ++r.callCount;
+    NodeRef savedName = r.currentName;
+    r.currentName = word; // the register's reference moves to savedName for the call
+    addRef(word);
+    NodeRef result =
+        gFlags.closing ? gUnbound : primitiveFunction(primitiveIndex(procedure))(inputs);
+    addRef(result); // the inputs may be all that holds it
+    dropRef(r.currentName);
+    r.currentName = savedName;
+    dropRef(inputs);
+    unrefKeep(result);
+    return result;
+}
+
+// A call of two inputs; two integers go to the primitive's shortcut when it has one.
+NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
+    NodeRef a = simpleInput(first(args), word);
+    if (a == gUnbound) return gUnbound;
+    NodeRef b = simpleInput(first(rest(args)), word);
+    if (b == gUnbound) {
+        dropRef(a);
+        return gUnbound;
+    }
+    if (nodeType(a) == Integer && nodeType(b) == Integer && !gFlags.closing) {
+        IntegerPairFn shortcut = integerPairFunction(primitiveIndex(procedure));
+        NodeRef result;
+        if (shortcut && shortcut(integerValue(a), integerValue(b), result)) {
+            ++r.callCount;
+            dropRef(a);
+            dropRef(b);
+            return result;
+        }
+    }
+    NodeRef inputs = cons(a, cons(b, kNil));
+    addRef(inputs);
+    dropRef(a);
+    dropRef(b);
+    return callSimple(word, procedure, inputs);
+}
+
+// Computes a simple expression (see isSimpleExpression) without the control stack: the
+// inputs of a marked call are all simple, so none of them can transfer control, and the
+// host stack grows only with the expression's nesting, which tree building bounds.
+// Returns the value floating or held elsewhere; Unbound when a throw began or the call
+// output nothing.
 NodeRef evaluateSimple(NodeRef e) {
     std::uint16_t type = nodeType(e);
     if (type == QuotedWord) return first(e);
@@ -280,18 +345,13 @@ NodeRef evaluateSimple(NodeRef e) {
     if (type == Array) return copyArray(e);
     if (!isPairList(e)) return e;
     NodeRef word = first(e);
+    NodeRef procedure = procedureOf(word);
+    NodeRef args = rest(e);
+    if (args && rest(args) && !rest(rest(args))) return evaluateSimplePair(word, procedure, args);
     NodeRef inputs = kNil, tail = kNil;
-    for (NodeRef p = rest(e); p; p = rest(p)) {
-        NodeRef v = evaluateSimple(first(p));
-        addRef(v);
-        if (v == gUnbound && !throwing()) {
-            NodeRef input = first(p);
-            set(r.missingOutputName, isPairList(input) ? first(input) : input);
-            while (v == gUnbound && !throwing())
-                v = assignRef(v, raiseError(ErrorKind::DidntOutput, word));
-        }
-        if (throwing()) {
-            dropRef(v);
+    for (NodeRef p = args; p; p = rest(p)) {
+        NodeRef v = simpleInput(first(p), word);
+        if (v == gUnbound) {
             dropRef(inputs);
             return gUnbound;
         }
@@ -305,18 +365,7 @@ NodeRef evaluateSimple(NodeRef e) {
         }
         tail = cell;
     }
-    ++r.callCount;
-    NodeRef savedName = r.currentName;
-    r.currentName = word; // the register's reference moves to savedName for the call
-    addRef(word);
-    NodeRef result =
-        gFlags.closing ? gUnbound : primitiveFunction(primitiveIndex(procedureOf(word)))(inputs);
-    addRef(result); // the inputs may be all that holds it
-    dropRef(r.currentName);
-    r.currentName = savedName;
-    dropRef(inputs);
-    unrefKeep(result);
-    return result;
+    return callSimple(word, procedure, inputs);
 }
 
 // Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple

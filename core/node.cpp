@@ -12,6 +12,8 @@ namespace kestrel {
 
 Node* gNodes = nullptr;
 NodeRef gUnbound = kNil;
+NodeRef detail::gFreeList = kNil;
+NodeCounters detail::gCounters;
 
 namespace {
 
@@ -47,8 +49,8 @@ bool makeUsable(std::size_t endByte) {
 }
 
 std::uint32_t segmentsMade = 1; // segment 0 stays unmade
-NodeRef freeList = kNil;
-NodeCounters counters;
+NodeRef& freeList = detail::gFreeList;
+NodeCounters& counters = detail::gCounters;
 std::uint32_t segmentCap = 0;
 
 std::vector<NodeRef> releaseStack;
@@ -99,20 +101,6 @@ void freeArrayVector(std::uint32_t handle) {
     freeArrayHandles.push_back(handle);
 }
 
-void putOnFreeList(NodeRef n);
-
-void pushReleased(NodeRef child) {
-    if (!child) return;
-    Node& c = node(child);
-    if (--c.refCount > 0) return;
-    if (c.type == Integer || c.type == Float) { // leaves need no trip through the stack
-        putOnFreeList(child);
-        return;
-    }
-    // A full stack leaves the child allocated and counted in use; freeing stays bounded.
-    if (releaseStack.size() < releaseStackCapacity) releaseStack.push_back(child);
-}
-
 void putOnFreeList(NodeRef n) {
     Node& x = node(n);
     x.type = Unbound;
@@ -135,46 +123,72 @@ void releaseArrayElements(Node& a) {
     freeArrayVector(handle);
 }
 
-// Frees one node whose count is 0 and runs the release stack down to where it was.
+// Drops a child's reference. A child left unreferenced is freed at once when it is a leaf
+// and pushed on the release stack otherwise; a full stack leaves it allocated and counted
+// in use, so freeing stays bounded.
+inline void releaseUnreferenced(NodeRef child) {
+    const std::uint16_t type = node(child).type;
+    if (type == Integer || type == Float)
+        putOnFreeList(child);
+    else if (releaseStack.size() < releaseStackCapacity)
+        releaseStack.push_back(child);
+}
+
+inline void releaseChild(NodeRef child) {
+    if (child && --node(child).refCount <= 0) releaseUnreferenced(child);
+}
+
+inline bool holdsNodes(std::uint16_t type) {
+    switch (type) {
+    case CaseWord:
+    case QuotedWord:
+    case ColonWord:
+    case Pair:
+    case SourceLine:
+    case ParsedList:
+    case ProcTree: return true;
+    default: return false;
+    }
+}
+
+// Frees one node whose count is 0 and runs the release stack down to where it was. A
+// list's rest is followed in the loop itself, so a long list costs no stack traffic.
 void releaseOne(NodeRef n) {
-    std::size_t base = releaseStack.size();
+    const std::size_t base = releaseStack.size();
     for (;;) {
         Node& x = node(n);
-        NodeRef children[3] = {kNil, kNil, kNil};
-        switch (x.type) {
-        case Unbound: x.refCount = 10000; break;
-        case CaseWord:
-        case QuotedWord:
-        case ColonWord:
-        case Pair:
-        case SourceLine:
-        case ParsedList:
-        case ProcTree:
-            children[0] = x.rest;
-            children[1] = x.first;
-            children[2] = x.third;
+        const std::uint16_t type = x.type;
+        NodeRef next = kNil;
+        if (holdsNodes(type)) {
+            const NodeRef head = x.first, tail = x.rest, extra = x.third;
             putOnFreeList(n);
-            break;
-        case PlainString:
-        case EscapedString:
-        case BarString:
+            releaseChild(extra);
+            releaseChild(head);
+            if (tail && --node(tail).refCount <= 0) {
+                if (holdsNodes(node(tail).type))
+                    next = tail;
+                else
+                    releaseUnreferenced(tail);
+            }
+        } else if (type == Unbound) {
+            x.refCount = 10000;
+        } else if (type == PlainString || type == EscapedString || type == BarString) {
             releaseTextShare(x.rest);
             putOnFreeList(n);
-            break;
-        case ContinuationMark:
-            children[0] = x.rest;
+        } else if (type == ContinuationMark) {
+            const NodeRef tail = x.rest;
             putOnFreeList(n);
-            break;
-        case Array:
+            releaseChild(tail);
+        } else if (type == Array) {
             releaseArrayElements(x);
             putOnFreeList(n);
-            break;
-        default: // primitives and numbers hold nothing
+        } else { // primitives and numbers hold nothing
             putOnFreeList(n);
-            break;
         }
-        for (NodeRef child : children)
-            pushReleased(child);
+        if (next) {
+            n = next;
+            continue;
+        }
         if (releaseStack.size() <= base) return;
         n = releaseStack.back();
         releaseStack.pop_back();
@@ -265,22 +279,13 @@ NodeRef nodesReport() {
     return report;
 }
 
-NodeRef newNode(std::uint16_t type) {
+NodeRef detail::newNodeAfterGrowing(std::uint16_t type) {
+    addSegment();
     if (!freeList) {
-        addSegment();
-        if (!freeList) {
-            raiseError(ErrorKind::OutOfMemory, kNil); // frees the reserve first
-            if (!freeList) raiseError(ErrorKind::OutOfMemoryFatal, kNil);
-        }
+        raiseError(ErrorKind::OutOfMemory, kNil); // frees the reserve first
+        if (!freeList) raiseError(ErrorKind::OutOfMemoryFatal, kNil);
     }
-    NodeRef n = freeList;
-    Node& x = node(n);
-    freeList = x.rest;
-    x.type = type;
-    x.refCount = 0;
-    x.first = x.rest = x.third = 0;
-    if (++counters.inUse > counters.highWater) counters.highWater = counters.inUse;
-    return n;
+    return newNode(type);
 }
 
 void buildMemoryReserve() {
@@ -300,16 +305,6 @@ void freeMemoryReserve() {
 
 bool memoryReserveMissing() {
     return memoryReserve == kNil;
-}
-
-NodeRef cons(NodeRef x, NodeRef y) {
-    // Hold the parts while allocating: running out of nodes must not free them.
-    addRef(x);
-    addRef(y);
-    NodeRef n = newNode(Pair);
-    node(n).first = x;
-    node(n).rest = y;
-    return n;
 }
 
 NodeRef makeList(NodeRef a) {

@@ -179,7 +179,25 @@ const NodeCounters& nodeCounters();
 // Outputs [in-use high-water] and resets the high-water mark (the `nodes` primitive).
 NodeRef nodesReport();
 
-NodeRef newNode(std::uint16_t type);
+namespace detail {
+extern NodeRef gFreeList;
+extern NodeCounters gCounters;
+NodeRef newNodeAfterGrowing(std::uint16_t type);
+} // namespace detail
+
+// Takes a node off the free list; the list runs dry only once per segment.
+inline NodeRef newNode(std::uint16_t type) {
+    NodeRef n = detail::gFreeList;
+    if (!n) return detail::newNodeAfterGrowing(type);
+    Node& x = node(n);
+    detail::gFreeList = x.rest;
+    x.type = type;
+    x.refCount = 0;
+    x.first = x.rest = x.third = 0;
+    if (++detail::gCounters.inUse > detail::gCounters.highWater)
+        detail::gCounters.highWater = detail::gCounters.inUse;
+    return n;
+}
 
 // The reserve freed when memory runs out, so that the error can still be reported.
 void buildMemoryReserve();
@@ -188,7 +206,15 @@ bool memoryReserveMissing();
 
 // ---- constructors -------------------------------------------------------------------
 
-NodeRef cons(NodeRef x, NodeRef y);
+inline NodeRef cons(NodeRef x, NodeRef y) {
+    // Hold the parts while allocating: running out of nodes must not free them.
+    addRef(x);
+    addRef(y);
+    NodeRef n = newNode(Pair);
+    node(n).first = x;
+    node(n).rest = y;
+    return n;
+}
 NodeRef makeList(NodeRef a);
 NodeRef makeList(NodeRef a, NodeRef b);
 NodeRef makeList(NodeRef a, NodeRef b, NodeRef c);

@@ -494,6 +494,7 @@ std::array<PrimitiveFn, kPrimitiveCount> makeUnbound() {
 }
 
 std::array<PrimitiveFn, kPrimitiveCount> functions = makeUnbound();
+std::array<IntegerPairFn, kPrimitiveCount> integerPairs{};
 
 } // namespace
 
@@ -514,6 +515,15 @@ bool bindPrimitive(std::string_view name, PrimitiveFn function) {
 
 PrimitiveFn primitiveFunction(std::uint32_t index) {
     return functions[index];
+}
+
+void bindIntegerPair(std::string_view name, IntegerPairFn function) {
+    for (std::size_t i = 0; i < kPrimitiveCount; ++i)
+        if (name == kTable[i].name) integerPairs[i] = function;
+}
+
+IntegerPairFn integerPairFunction(std::uint32_t index) {
+    return integerPairs[index];
 }
 
 bool primitiveRunsWithoutFrame(std::uint32_t index) {

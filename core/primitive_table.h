@@ -19,6 +19,10 @@
 namespace kestrel {
 
 using PrimitiveFn = NodeRef (*)(NodeRef inputs);
+// A primitive's shortcut for exactly two integer inputs: sets the result without an input
+// list being made, or returns false when only the full primitive can answer (an overflow,
+// a zero divisor). Its result must be the one the full primitive would give.
+using IntegerPairFn = bool (*)(std::int32_t a, std::int32_t b, NodeRef& result);
 
 struct PrimitiveEntry {
     const char* name;
@@ -34,6 +38,9 @@ std::span<const PrimitiveEntry> primitiveTable();
 // Binds the implementation of every row with this English name; false if none has it.
 bool bindPrimitive(std::string_view name, PrimitiveFn function);
 PrimitiveFn primitiveFunction(std::uint32_t index);
+void bindIntegerPair(std::string_view name, IntegerPairFn function);
+// The row's shortcut for two integers, or null.
+IntegerPairFn integerPairFunction(std::uint32_t index);
 // True when some layer has bound the row.
 bool primitiveIsBuilt(std::uint32_t index);
 // False for the few ordinary primitives that depend on running in a frame of their own

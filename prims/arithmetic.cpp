@@ -456,9 +456,34 @@ NodeRef primRound(NodeRef inputs) {
     return cutToWhole(inputs, [](double x) { return std::round(x); });
 }
 
+// ---- shortcuts for two integer inputs -------------------------------------------------
+
+template <Fold op> bool integerPair(std::int32_t a, std::int32_t b, NodeRef& result) {
+    if (integerStep(op, a, b, kNil) != Step::Done) return false;
+    result = makeInteger(a);
+    return true;
+}
+
+bool remainderPair(std::int32_t a, std::int32_t b, NodeRef& result) {
+    if (b == 0) return false; // the full primitive reports the zero divisor
+    result = makeInteger(remainderOf(a, b));
+    return true;
+}
+
+void bindIntegerPairs() {
+    for (const char* name : {"sum", "+"})
+        bindIntegerPair(name, integerPair<Fold::Add>);
+    for (const char* name : {"difference", "-"})
+        bindIntegerPair(name, integerPair<Fold::Subtract>);
+    for (const char* name : {"product", "*"})
+        bindIntegerPair(name, integerPair<Fold::Multiply>);
+    bindIntegerPair("remainder", remainderPair);
+}
+
 } // namespace
 
 void registerArithmeticPrimitives() {
+    bindIntegerPairs();
     for (const char* name : {"sum", "+"})
         bindPrimitive(name, primSum);
     for (const char* name : {"difference", "minus", "-", "--"})

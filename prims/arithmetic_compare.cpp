@@ -7,6 +7,8 @@
 #include "prims/equality.h"
 #include "prims/readers.h"
 
+#include <functional>
+
 namespace kestrel {
 
 namespace {
@@ -76,9 +78,32 @@ NodeRef primEq(NodeRef inputs) {
     return truthWord(inputAt(inputs, 0) == inputAt(inputs, 1));
 }
 
+template <typename Accept> IntegerPairFn comparisonPair() {
+    return [](std::int32_t a, std::int32_t b, NodeRef& result) {
+        result = truthWord(Accept{}(a, b));
+        return true;
+    };
+}
+
+void bindIntegerPairs() {
+    for (const char* name : {"lessp", "less?", "<"})
+        bindIntegerPair(name, comparisonPair<std::less<>>());
+    for (const char* name : {"lessequalp", "lessequal?", "<="})
+        bindIntegerPair(name, comparisonPair<std::less_equal<>>());
+    for (const char* name : {"greaterp", "greater?", ">"})
+        bindIntegerPair(name, comparisonPair<std::greater<>>());
+    for (const char* name : {"greaterequalp", "greaterequal?", ">="})
+        bindIntegerPair(name, comparisonPair<std::greater_equal<>>());
+    for (const char* name : {"equalp", "equal?", "="})
+        bindIntegerPair(name, comparisonPair<std::equal_to<>>());
+    for (const char* name : {"notequalp", "notequal?", "<>"})
+        bindIntegerPair(name, comparisonPair<std::not_equal_to<>>());
+}
+
 } // namespace
 
 void registerComparisonPrimitives() {
+    bindIntegerPairs();
     for (const char* name : {"lessp", "less?", "<"})
         bindPrimitive(name, primLessp);
     for (const char* name : {"lessequalp", "lessequal?", "<="})
