@@ -788,6 +788,21 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 label = LabelSequenceLoop;
                 break;
             }
+            // The same for the last instruction of a loop body, which would otherwise run in a
+            // frame of its own only to find that a loop body outputs nothing.
+            if (!r.remaining && vs == ValueStatus::LoopBody && isPairList(r.expression) &&
+                third(r.expression) == gSimpleCallMark) {
+                set(r.missingOutputCallee, r.currentName);
+                const int savedTail = r.tailFlag;
+                r.tailFlag = 0;
+                NodeRef v = evaluateSimple(r.expression);
+                addRef(v);
+                r.tailFlag = savedTail;
+                if (v != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, v);
+                dropRef(v);
+                label = LabelSequenceLoop;
+                break;
+            }
             // 5. The tail primitives.
             std::uint32_t tailIndex = tailPrimitiveOf(r.expression);
             if (tailIndex != UINT32_MAX) {
