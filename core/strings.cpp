@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/errors.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -200,8 +201,8 @@ NodeRef substringOf(NodeRef s, std::uint32_t offset, std::uint32_t length) {
 
 std::string formatInteger(std::int32_t v) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%ld", long(v));
-    return buffer;
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
 }
 
 std::string formatFloat(double v) {
@@ -223,9 +224,10 @@ NodeRef toWord(NodeRef n) {
         CopyRule rule = nodeType(n) == QuotedWord ? CopyRule::PrefixQuote : CopyRule::PrefixColon;
         return makeString(stringChars(inner), stringLength(inner) + 1, nodeType(inner), rule);
     }
-    case Integer: {
-        std::string text = formatInteger(integerValue(n));
-        return makeString(text.data(), text.size(), PlainString);
+    case Integer: { // numbers become words all the time: no string in between
+        char buffer[16];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, integerValue(n)).ptr;
+        return makeString(buffer, std::size_t(end - buffer), PlainString);
     }
     case Float: {
         std::string text = formatFloat(floatValue(n));

@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "core/texts.h"
 
+#include <cstring>
 #include <vector>
 
 namespace kestrel {
@@ -107,10 +108,15 @@ bool sameWrittenForm(NodeRef a, NodeRef b) {
 NodeRef internWordForm(NodeRef word) {
     NodeRef canonical =
         makeString(stringChars(word), stringLength(word), PlainString, CopyRule::UnprotectLower);
-    std::uint32_t bucket = hashText(stringChars(canonical), stringLength(canonical));
+    const char* chars = stringChars(canonical);
+    const std::size_t length = stringLength(canonical);
+    std::uint32_t bucket = hashText(chars, length);
     for (NodeRef p = buckets[bucket]; p; p = rest(p)) {
         NodeRef record = first(p);
-        if (compareWordTexts(first(record), canonical, false) != 0) continue;
+        // Canonical forms are plain lower-case texts: equal exactly when their bytes are.
+        NodeRef known = first(record);
+        if (stringLength(known) != length || std::memcmp(stringChars(known), chars, length) != 0)
+            continue;
         freeIfUnreferenced(canonical);
         NodeRef flagsCell = rest(rest(rest(rest(record))));
         for (NodeRef c = rest(flagsCell); c; c = rest(c))
