@@ -9,6 +9,7 @@
 #include "core/symbols.h"
 #include "core/texts.h"
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -88,15 +89,43 @@ struct StackEntry {
     NodeRef b;
 };
 constexpr NodeRef kRawEntry = 0xffffffffu;
-std::vector<StackEntry> controlEntries;
 
 std::size_t controlStackLimit() {
-    static const std::size_t limit = [] {
-        std::uint32_t segments = segmentLimit();
-        return segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
-    }();
-    return limit;
+    std::uint32_t segments = segmentLimit();
+    return segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
 }
+
+// The entries of all runs in one growable array; pushing is a store and a compare.
+class ControlEntries {
+  public:
+    ~ControlEntries() { std::free(data_); }
+    std::size_t size() const { return size_; }
+    StackEntry& back() { return data_[size_ - 1]; }
+    void popBack() { --size_; }
+    // True when this entry is the first past the budget; it is pushed all the same, and
+    // the caller reports the error, whose throw then unwinds the stack.
+    bool pushBack(StackEntry e) {
+        if (size_ == capacity_) grow();
+        data_[size_++] = e;
+        return size_ == limit_ + 1;
+    }
+
+  private:
+    void grow() {
+        if (!data_) limit_ = controlStackLimit();
+        std::size_t capacity = capacity_ ? capacity_ * 2 : 4096;
+        auto* data = static_cast<StackEntry*>(std::realloc(data_, capacity * sizeof(StackEntry)));
+        if (!data) {
+            raiseError(ErrorKind::OutOfMemoryFatal, kNil);
+            return;
+        }
+        data_ = data;
+        capacity_ = capacity;
+    }
+    StackEntry* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0, limit_ = 0;
+};
+ControlEntries controlEntries;
 
 class ControlStack {
   public:
@@ -104,7 +133,7 @@ class ControlStack {
     ~ControlStack() {
         while (controlEntries.size() > base_) {
             StackEntry e = controlEntries.back();
-            controlEntries.pop_back();
+            controlEntries.popBack();
             if (e.b != kRawEntry) {
                 dropRef(e.a);
                 dropRef(e.b);
@@ -119,7 +148,7 @@ class ControlStack {
     // The entry's references pass to the registers.
     void restore(NodeRef& a, NodeRef& b) {
         StackEntry e = controlEntries.back();
-        controlEntries.pop_back();
+        controlEntries.popBack();
         NodeRef oldA = a, oldB = b;
         a = e.a;
         b = e.b;
@@ -129,15 +158,13 @@ class ControlStack {
     void pushInt(std::int32_t v) { push({std::uint32_t(v), kRawEntry}); }
     std::int32_t popInt() {
         std::int32_t v = std::int32_t(controlEntries.back().a);
-        controlEntries.pop_back();
+        controlEntries.popBack();
         return v;
     }
 
   private:
     void push(StackEntry e) {
-        controlEntries.push_back(e);
-        if (controlEntries.size() == controlStackLimit() + 1)
-            raiseError(ErrorKind::OutOfMemory, kNil);
+        if (controlEntries.pushBack(e)) raiseError(ErrorKind::OutOfMemory, kNil);
     }
     std::size_t base_;
 };

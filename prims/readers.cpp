@@ -58,12 +58,6 @@ std::optional<std::int32_t> integerOf(NodeRef v, bool nonNegative) {
 
 } // namespace
 
-NodeRef inputAt(NodeRef inputs, int index) {
-    for (int i = 0; i < index && inputs; ++i)
-        inputs = rest(inputs);
-    return inputs ? first(inputs) : gUnbound;
-}
-
 bool throwingNow() {
     return stopState() == StopState::Throwing;
 }

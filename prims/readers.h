@@ -14,7 +14,11 @@
 namespace kestrel {
 
 // The n-th input (0-based) of a primitive's input list, or Unbound.
-NodeRef inputAt(NodeRef inputs, int index);
+inline NodeRef inputAt(NodeRef inputs, int index) {
+    for (int i = 0; i < index && inputs; ++i)
+        inputs = rest(inputs);
+    return inputs ? first(inputs) : gUnbound;
+}
 bool throwingNow();
 
 // Each returns the accepted value floating (or Unbound when a throw began).
