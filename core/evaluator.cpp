@@ -70,8 +70,15 @@ struct Registers {
 
 Registers r;
 
-inline void set(NodeRef& reg, NodeRef v) {
-    reg = assignRef(reg, v);
+// The dispatcher is one large function, past the compiler's own inlining budget; the
+// few helpers it runs on every step are inlined into it by force.
+#define KESTREL_HOT [[gnu::always_inline]] inline
+
+KESTREL_HOT void set(NodeRef& reg, NodeRef v) {
+    addRef(v);
+    const NodeRef old = reg;
+    reg = v;
+    dropRef(old);
 }
 
 // Indices of the primitives the sequence runner treats itself.
@@ -104,7 +111,7 @@ class ControlEntries {
     void popBack() { --size_; }
     // True when this entry is the first past the budget; it is pushed all the same, and
     // the caller reports the error, whose throw then unwinds the stack.
-    bool pushBack(StackEntry e) {
+    KESTREL_HOT bool pushBack(StackEntry e) {
         if (size_ == capacity_) grow();
         data_[size_++] = e;
         return size_ == limit_ + 1;
@@ -140,13 +147,13 @@ class ControlStack {
             }
         }
     }
-    void save(NodeRef a, NodeRef b) {
+    KESTREL_HOT void save(NodeRef a, NodeRef b) {
         addRef(a);
         addRef(b);
         push({a, b});
     }
     // The entry's references pass to the registers.
-    void restore(NodeRef& a, NodeRef& b) {
+    KESTREL_HOT void restore(NodeRef& a, NodeRef& b) {
         StackEntry e = controlEntries.back();
         controlEntries.popBack();
         NodeRef oldA = a, oldB = b;
@@ -155,15 +162,15 @@ class ControlStack {
         dropRef(oldA);
         dropRef(oldB);
     }
-    void pushInt(std::int32_t v) { push({std::uint32_t(v), kRawEntry}); }
-    std::int32_t popInt() {
+    KESTREL_HOT void pushInt(std::int32_t v) { push({std::uint32_t(v), kRawEntry}); }
+    KESTREL_HOT std::int32_t popInt() {
         std::int32_t v = std::int32_t(controlEntries.back().a);
         controlEntries.popBack();
         return v;
     }
 
   private:
-    void push(StackEntry e) {
+    KESTREL_HOT void push(StackEntry e) {
         if (controlEntries.pushBack(e)) raiseError(ErrorKind::OutOfMemory, kNil);
     }
     std::size_t base_;
@@ -393,6 +400,55 @@ NodeRef evaluateSimple(NodeRef e) {
         tail = cell;
     }
     return callSimple(word, procedure, inputs);
+}
+
+// True when every instruction of the sequence is a simple call, which can neither
+// transfer control nor leave a frame behind.
+bool sequenceIsSimple(NodeRef expressions) {
+    for (NodeRef p = expressions; p; p = rest(p)) {
+        if (nodeType(p) != Pair) return false;
+        NodeRef e = first(p);
+        if (!isPairList(e) || third(e) != gSimpleCallMark) return false;
+    }
+    return expressions != kNil;
+}
+
+// Runs the remaining passes of a loop whose body holds only simple calls, without a frame
+// per pass: each pass does what the sequence runner would, a value left by an instruction
+// is an error, and the loop ends early on a throw, a halt or a pause that stops it. False
+// when the body is not of that kind (nothing has run then); after a pass that changed the
+// body, the remaining passes go back to the general path.
+bool runSimplePasses() {
+    NodeRef tree = buildTree(r.loopList);
+    if (nodeType(tree) != ProcTree || !sequenceIsSimple(rest(third(tree)))) return false;
+    addRef(tree);
+    const ValueStatus savedStatus = r.valueStatus;
+    const int savedTail = r.tailFlag;
+    r.valueStatus = ValueStatus::LoopBody;
+    r.tailFlag = 0;
+    set(r.missingOutputCallee, r.currentName);
+    bool finished = true;
+    while (r.loopCount != 0) {
+        ++r.repeatCount;
+        for (NodeRef p = rest(third(tree)); p; p = rest(p)) {
+            NodeRef v = evaluateSimple(first(p));
+            addRef(v);
+            if (v != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, v);
+            dropRef(v);
+            if (r.stopState != StopState::Running) break;
+        }
+        if (r.loopCount > 0) --r.loopCount;
+        if (checkStop(true) || r.stopState != StopState::Running) break;
+        if (r.loopCount != 0 && buildTree(r.loopList) != tree) {
+            finished = false;
+            break;
+        }
+    }
+    r.valueStatus = savedStatus;
+    r.tailFlag = savedTail;
+    set(r.value, gUnbound);
+    dropRef(tree);
+    return finished;
 }
 
 // Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
@@ -1485,7 +1541,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         }
 
         case LabelLoopNextPass:
-            if (r.loopCount == 0) {
+            if (r.loopCount == 0 || runSimplePasses()) {
                 label = LabelLoopEnd;
                 break;
             }
