@@ -137,8 +137,10 @@ void appendValue(std::string& out, NodeRef value, int depth, int width) {
         }
         if (n < size) out += "...";
         out += '}';
-        if (gReadableMode && arrayOrigin(value) != 1)
-            out += "@" + formatInteger(arrayOrigin(value));
+        if (gReadableMode && arrayOrigin(value) != 1) {
+            out += '@';
+            out += formatInteger(arrayOrigin(value));
+        }
         return;
     }
     default: break;

@@ -380,12 +380,17 @@ NodeRef plainCopy(NodeRef value) {
     return copy.take();
 }
 
+NodeRef colonForm(NodeRef name) {
+    std::string text(1, ':');
+    text += wordText(name);
+    return makeString(text);
+}
+
 // A formal in title form: name → :name, [name default...] → [:name default...].
 NodeRef titleFormOf(NodeRef formal) {
     if (nodeType(formal) & FlagNumber) return formal;
-    if (nodeType(formal) & FlagWord) return makeString(":" + wordText(formal));
-    if (isPairList(formal))
-        return cons(makeString(":" + wordText(first(formal))), plainCopy(rest(formal)));
+    if (nodeType(formal) & FlagWord) return colonForm(formal);
+    if (isPairList(formal)) return cons(colonForm(first(formal)), plainCopy(rest(formal)));
     return formal;
 }
 
