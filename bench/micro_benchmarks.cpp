@@ -1,11 +1,14 @@
 // Micro-benchmarks of the interpreter's spine: node allocation, interning, parsing with
-// tree building, and the cost of one primitive call and one user procedure call.
+// tree building, the cost of one primitive call and one user procedure call; and of the
+// raster engine: line drawing and flood fill.
 #include "core/evaluator.h"
 #include "core/interpreter.h"
 #include "core/node.h"
 #include "core/parser.h"
 #include "core/strings.h"
 #include "core/symbols.h"
+#include "graphics/fill.h"
+#include "graphics/line.h"
 #include "prims/primitives.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +99,37 @@ void UserProcedureCall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(UserProcedureCall)->Unit(benchmark::kMillisecond);
+
+// Thin and wide pen lines in all directions across a 1000 x 1000 picture.
+void LineDrawing(benchmark::State& state) {
+    graphics::Picture picture(1000, 1000, graphics::kWhite);
+    graphics::Pen pen;
+    pen.width = int(state.range(0));
+    long lines = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            graphics::PixelPoint from{i * 10, 0}, to{999 - i * 10, 999};
+            graphics::drawLine(picture, from, to, pen);
+        }
+        lines += 100;
+    }
+    state.SetItemsProcessed(lines);
+}
+BENCHMARK(LineDrawing)->Arg(1)->Arg(5);
+
+// Fills of the whole million-pixel picture, alternating two colours.
+void FloodFill(benchmark::State& state) {
+    graphics::Picture picture(1000, 1000, graphics::kWhite);
+    bool dark = false;
+    for (auto _ : state) {
+        dark = !dark;
+        auto result =
+            graphics::fillSurface(picture, {500, 500}, dark ? graphics::kBlack : graphics::kWhite);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(FloodFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kestrel
