@@ -43,9 +43,12 @@ std::int32_t roundToPixel(double v) {
     constexpr double kMax = std::numeric_limits<std::int32_t>::max();
     constexpr double kMin = std::numeric_limits<std::int32_t>::min();
     if (std::isnan(v)) return 0;
-    const double rounded = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);
-    if (rounded >= kMax) return std::numeric_limits<std::int32_t>::max();
-    if (rounded <= kMin) return std::numeric_limits<std::int32_t>::min();
+    if (v >= kMax) return std::numeric_limits<std::int32_t>::max();
+    if (v <= kMin) return std::numeric_limits<std::int32_t>::min();
+    // In range, the conversion itself truncates: no library call on every point.
+    const auto rounded = static_cast<std::int64_t>(v >= 0 ? v + 0.5 : v - 0.5);
+    if (rounded >= std::int64_t(kMax)) return std::numeric_limits<std::int32_t>::max();
+    if (rounded <= std::int64_t(kMin)) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(rounded);
 }
 
