@@ -55,6 +55,7 @@ class InterpreterEnvironment final : public ::testing::Environment {
         registerPrimitiveLibraries();
         initInterpreter(InterpreterOptions{});
     }
+    void TearDown() override { shutdownInterpreter(); }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new InterpreterEnvironment);
 
