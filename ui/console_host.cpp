@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace kestrel {
@@ -60,6 +61,51 @@ std::string commandLineText(int argc, char** argv) {
         text += fromUtf8(argv[i]);
     }
     return text;
+}
+
+// Key files hold one text per line, a newline written as \n and a backslash as \\, so
+// that texts of several lines still take one line each.
+std::string unescapedLine(std::string_view line) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            ++i;
+            text += line[i] == 'n' ? '\n' : line[i];
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
+std::string escapedLine(std::string_view text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\\')
+            line += "\\\\";
+        else
+            line += c;
+    }
+    return line;
+}
+
+// Prints the build's own text for each key of the file, one line each, or an empty line
+// where the table has none (where the program falls back to the English), so that tests
+// can check the table the program actually holds.
+int dumpTexts(const std::string& keyFile) {
+    std::ifstream keys(keyFile);
+    if (!keys) {
+        std::fprintf(stderr, "--dump-texts: cannot read %s\n", keyFile.c_str());
+        return 1;
+    }
+    std::string line;
+    while (std::getline(keys, line)) {
+        const std::string* text = localisedAlias(fromUtf8(unescapedLine(line)));
+        std::printf("%s\n", text ? escapedLine(toUtf8(*text)).c_str() : "");
+    }
+    return 0;
 }
 
 } // namespace
@@ -142,6 +188,11 @@ int runConsole(int argc, char** argv) {
             if (!primitiveIsBuilt(i)) std::printf("%s\n", table[i].name);
         shutdownInterpreter();
         return 0;
+    }
+    if (!options.dumpTextsPath.empty()) {
+        int status = dumpTexts(options.dumpTextsPath);
+        shutdownInterpreter();
+        return status;
     }
     if (options.listAliases) {
         for (const PrimitiveEntry& entry : primitiveTable()) {

@@ -63,6 +63,9 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
         } else if (arg == "--list-aliases") {
             options.listAliases = true;
             options.console = true;
+        } else if (arg == "--dump-texts" && i + 1 < argc) {
+            options.dumpTextsPath = argv[++i];
+            options.console = true;
         } else if (arg == "--picture" && i + 1 < argc) {
             options.picturePath = argv[++i];
         } else if (arg == "--max-segments" && i + 1 < argc) {

@@ -12,6 +12,8 @@ struct ProgramOptions {
     bool console = false;
     bool listUnbuilt = false; // --list-unbuilt: print the primitives not built yet
     bool listAliases = false; // --list-aliases: print each primitive with its alias
+    // --dump-texts KEYFILE: print the build's own text of each key in KEYFILE
+    std::string dumpTextsPath;
     std::vector<std::string> files;
     std::string picturePath;         // --picture FILE.bmp: written when the program ends
     std::uint32_t segmentLimit = 0;  // --max-segments N or KESTREL_MAX_SEGMENTS
