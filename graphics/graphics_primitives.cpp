@@ -1,5 +1,6 @@
 #include "graphics/graphics_primitives.h"
 
+#include "core/codepage.h"
 #include "core/host.h"
 #include "core/texts.h"
 #include "graphics/bmp_file.h"
@@ -20,7 +21,8 @@ void finishGraphics(const std::string& picturePath) {
         graphics::writeBmp24(graphics::turtleWorld().surface().picture(), picturePath);
     if (!status.ok())
         host().showMessageBox(localise("Error"),
-                              localise("Could not write the picture file") + " " + picturePath);
+                              localise("Could not write the picture file") + " " +
+                                  fromUtf8(picturePath)); // a path from the command line
 }
 
 } // namespace kestrel
