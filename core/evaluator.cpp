@@ -624,7 +624,7 @@ void unwindBindings(NodeRef mark) {
     }
 }
 
-bool checkStop(bool pump) {
+bool checkStopNow(bool pump) {
     if (pump && gFlags.yieldEnabled) host().pumpMessages();
     if (gFlags.haltRequested) {
         gFlags.haltRequested = false;

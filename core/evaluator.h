@@ -103,10 +103,6 @@ NodeRef evaluate(NodeRef list, ResumePoint start);
 void runLine(NodeRef list);
 NodeRef runForValue(NodeRef list);
 
-// Polls for Halt and Pause; with pump set, lets waiting window messages run first.
-// True when the running program must stop.
-bool checkStop(bool pump);
-
 // Local variables: save the variable's value for a binding above the mark.
 NodeRef bindingsTop();
 void bindVariable(NodeRef name, NodeRef mark);
@@ -125,6 +121,15 @@ struct RuntimeFlags {
     bool closing = false;
 };
 extern RuntimeFlags gFlags;
+
+bool checkStopNow(bool pump);
+// Polls for Halt and Pause; with pump set, lets waiting window messages run first.
+// True when the running program must stop. Long primitives call it on every element,
+// so the common case, nothing to do, is decided here without a call.
+inline bool checkStop(bool pump) {
+    if (!pump && !gFlags.haltRequested && !gFlags.pauseRequested) return false;
+    return checkStopNow(pump);
+}
 
 // Hooks of higher layers: discard queued event callbacks on Halt.
 using VoidHook = void (*)();

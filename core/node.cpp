@@ -139,6 +139,7 @@ inline void releaseChild(NodeRef child) {
 }
 
 inline bool holdsNodes(std::uint16_t type) {
+    if (type == Pair) return true; // by far the most common
     switch (type) {
     case CaseWord:
     case QuotedWord:

@@ -215,6 +215,38 @@ inline NodeRef cons(NodeRef x, NodeRef y) {
     node(n).rest = y;
     return n;
 }
+// Builds a new list front to back, holding it while it grows.
+class ListBuilder {
+  public:
+    ListBuilder() = default;
+    ListBuilder(const ListBuilder&) = delete;
+    ListBuilder& operator=(const ListBuilder&) = delete;
+    ~ListBuilder() { dropRef(head_); }
+    void append(NodeRef value) {
+        NodeRef cell = cons(value, kNil);
+        if (tail_) {
+            setRest(tail_, cell);
+        } else {
+            head_ = cell;
+            addRef(head_);
+        }
+        tail_ = cell;
+    }
+    NodeRef head() const { return head_; }
+    NodeRef tail() const { return tail_; }
+    // The list built so far, floating; the builder is empty afterwards.
+    NodeRef take() {
+        NodeRef h = head_;
+        unrefKeep(h);
+        head_ = tail_ = kNil;
+        return h;
+    }
+
+  private:
+    NodeRef head_ = kNil;
+    NodeRef tail_ = kNil;
+};
+
 NodeRef makeList(NodeRef a);
 NodeRef makeList(NodeRef a, NodeRef b);
 NodeRef makeList(NodeRef a, NodeRef b, NodeRef c);

@@ -505,36 +505,6 @@ NodeRef lookupProcedure(NodeRef word) {
     return p;
 }
 
-// A growable list that owns its head while it is being built.
-class ListBuilder {
-  public:
-    ListBuilder() = default;
-    ListBuilder(const ListBuilder&) = delete;
-    ~ListBuilder() { dropRef(head_); }
-    void append(NodeRef value) {
-        NodeRef cell = cons(value, kNil);
-        if (tail_) {
-            setRest(tail_, cell);
-        } else {
-            head_ = cell;
-            addRef(head_);
-        }
-        tail_ = cell;
-    }
-    NodeRef head() const { return head_; }
-    NodeRef tail() const { return tail_; }
-    NodeRef take() {
-        NodeRef h = head_;
-        unrefKeep(h);
-        head_ = tail_ = kNil;
-        return h;
-    }
-
-  private:
-    NodeRef head_ = kNil;
-    NodeRef tail_ = kNil;
-};
-
 // Marks a call of an ordinary primitive whose inputs are all simple, so that the
 // evaluator can run it directly, without saving registers around each input. The mark
 // lives as long as the tree; a redefinition makes a new generation and so new trees.

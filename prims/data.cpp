@@ -16,24 +16,6 @@ bool isEmptyWord(NodeRef v) {
     return (type & FlagString) && stringLength(v) == 0;
 }
 
-void ListBuilder::append(NodeRef value) {
-    NodeRef cell = cons(value, kNil);
-    if (tail_) {
-        setRest(tail_, cell);
-    } else {
-        head_ = cell;
-        addRef(head_);
-    }
-    tail_ = cell;
-}
-
-NodeRef ListBuilder::take() {
-    NodeRef list = head_;
-    unrefKeep(list);
-    head_ = tail_ = kNil;
-    return list;
-}
-
 void registerDataPrimitives() {
     registerSelectorPrimitives();
     registerBuilderPrimitives();

@@ -92,23 +92,6 @@ template <typename Accept> NodeRef readAccepting(NodeRef value, Accept accept) {
     return value;
 }
 
-// Builds a new list front to back, holding it while it grows.
-class ListBuilder {
-  public:
-    ListBuilder() = default;
-    ~ListBuilder() { dropRef(head_); }
-    ListBuilder(const ListBuilder&) = delete;
-    ListBuilder& operator=(const ListBuilder&) = delete;
-
-    void append(NodeRef value);
-    // The list built so far, floating; the builder is empty afterwards.
-    NodeRef take();
-
-  private:
-    NodeRef head_ = kNil;
-    NodeRef tail_ = kNil;
-};
-
 // Registration of each family; registerDataPrimitives calls them all.
 void registerSelectorPrimitives();
 void registerBuilderPrimitives();

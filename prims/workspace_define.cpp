@@ -76,36 +76,6 @@ bool isEndLine(NodeRef line) {
     return isEnd;
 }
 
-// A list that owns its head while it is being built.
-class ListBuilder {
-  public:
-    ListBuilder() = default;
-    ListBuilder(const ListBuilder&) = delete;
-    ListBuilder& operator=(const ListBuilder&) = delete;
-    ~ListBuilder() { dropRef(head_); }
-    void append(NodeRef value) {
-        NodeRef cell = cons(value, kNil);
-        if (tail_) {
-            setRest(tail_, cell);
-        } else {
-            head_ = cell;
-            addRef(head_);
-        }
-        tail_ = cell;
-    }
-    NodeRef head() const { return head_; }
-    NodeRef take() {
-        NodeRef h = head_;
-        unrefKeep(h);
-        head_ = tail_ = kNil;
-        return h;
-    }
-
-  private:
-    NodeRef head_ = kNil;
-    NodeRef tail_ = kNil;
-};
-
 std::string withoutColon(NodeRef word) {
     std::string name = wordText(word);
     if (!name.empty() && name[0] == ':') name.erase(0, 1);
