@@ -231,7 +231,7 @@ TEST_F(EventsTest, ForgottenConnectionLosesOnlyItsEntries) {
         entry.kind = CallKind::NetworkData;
         entry.connection = c;
         entry.callback = c == &going ? "print \"going" : "print \"staying";
-        entry.data = "x";
+        entry.data.assign(1, 'x'); // a one-character literal trips a false restrict warning
         enqueueCallback(entry);
     }
     queue(CallKind::Callback, "print \"other");
