@@ -10,6 +10,9 @@
 
 namespace kestrel {
 
+char* const* detail::gTextBlocks = nullptr;
+const char* const* detail::gStaticTexts = nullptr;
+
 NodeRef gEmptyWord = kNil;
 
 namespace {
@@ -25,9 +28,16 @@ struct BlockHeader {
     std::uint32_t shares;
 };
 
+static_assert(sizeof(BlockHeader) == detail::kTextBlockHeader);
+
 std::vector<char*> blocks{nullptr};
 std::vector<std::uint32_t> freeBlockHandles;
 std::vector<const char*> staticTexts;
+
+void noteTableStorage() {
+    detail::gTextBlocks = blocks.data();
+    detail::gStaticTexts = staticTexts.data();
+}
 
 BlockHeader* header(std::uint32_t handle) {
     return reinterpret_cast<BlockHeader*>(blocks[handle]);
@@ -103,6 +113,7 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
         blocks[handle] = memory;
     } else {
         blocks.push_back(memory);
+        noteTableStorage();
         handle = std::uint32_t(blocks.size() - 1);
     }
     *chars = memory + sizeof(BlockHeader);
@@ -140,15 +151,11 @@ void freeAllTextBlocks() {
     blocks.assign(1, nullptr);
     freeBlockHandles.clear();
     staticTexts.clear();
+    noteTableStorage();
 }
 
 char* textBlockChars(std::uint32_t handle) {
     return blocks[handle] + sizeof(BlockHeader);
-}
-
-const char* stringChars(NodeRef s) {
-    const Node& n = node(s);
-    return n.rest ? blocks[n.rest] + sizeof(BlockHeader) + n.first : staticTexts[n.first];
 }
 
 NodeRef makeString(const char* text, std::size_t length, std::uint16_t type, CopyRule rule) {
@@ -170,6 +177,7 @@ NodeRef makeString(const char* text, std::size_t length, std::uint16_t type, Cop
 
 NodeRef makeStaticString(const char* text) {
     staticTexts.push_back(text);
+    noteTableStorage();
     NodeRef n = newNode(PlainString);
     node(n).first = std::uint32_t(staticTexts.size() - 1);
     node(n).rest = 0;

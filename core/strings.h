@@ -57,7 +57,19 @@ enum class CopyRule {
     PrefixColon,
 };
 
-const char* stringChars(NodeRef s);
+namespace detail {
+// The text-block table and the static texts, as the inline accessors read them; kept in
+// step with the tables' storage by strings.cpp.
+extern char* const* gTextBlocks;
+extern const char* const* gStaticTexts;
+constexpr std::size_t kTextBlockHeader = 4; // the share count before the characters
+} // namespace detail
+
+inline const char* stringChars(NodeRef s) {
+    const Node& n = node(s);
+    return n.rest ? detail::gTextBlocks[n.rest] + detail::kTextBlockHeader + n.first
+                  : detail::gStaticTexts[n.first];
+}
 inline std::uint32_t stringLength(NodeRef s) {
     return node(s).third;
 }

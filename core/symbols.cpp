@@ -233,6 +233,17 @@ int compareWords(NodeRef a, NodeRef b, bool ignoreCase) {
     return r;
 }
 
+bool wordsEqual(NodeRef a, NodeRef b, bool ignoreCase) {
+    if (a == b) return true;
+    if (nodeType(a) == PlainString && nodeType(b) == PlainString) {
+        const std::size_t n = stringLength(a);
+        if (stringLength(b) != n) return false;
+        return ignoreCase ? compareIgnoringCase(stringChars(a), stringChars(b), n) == 0
+                          : std::memcmp(stringChars(a), stringChars(b), n) == 0;
+    }
+    return compareWords(a, b, ignoreCase) == 0;
+}
+
 bool BuiltinWord::matches(NodeRef word) const {
     if (word == english || (word == alias && alias)) return true;
     if (nodeType(word) == CaseWord) {

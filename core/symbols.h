@@ -95,6 +95,8 @@ constexpr int kSymbolBuckets = 1021;
 
 // 0 when equal; -9999 when either is not a word. Numbers compare numerically.
 int compareWords(NodeRef a, NodeRef b, bool ignoreCase);
+// compareWords(a, b, ignoreCase) == 0, with plain texts compared in place.
+bool wordsEqual(NodeRef a, NodeRef b, bool ignoreCase);
 int compareNumbers(NodeRef a, NodeRef b);
 
 // A built-in word: its English form and, where the build's alias differs, the alias.

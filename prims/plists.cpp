@@ -27,7 +27,7 @@ NodeRef readPlistName(NodeRef value) {
 NodeRef findProperty(NodeRef plist, NodeRef property) {
     bool ignoreCase = caseIgnored();
     for (NodeRef p = plist; isPairList(p) && isPairList(rest(p)); p = rest(rest(p)))
-        if (compareWords(first(p), property, ignoreCase) == 0) return p;
+        if (wordsEqual(first(p), property, ignoreCase)) return p;
     return kNil;
 }
 
