@@ -7,6 +7,7 @@
 #include "core/texts.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kestrel {
@@ -105,19 +106,26 @@ bool sameWrittenForm(NodeRef a, NodeRef b) {
     return compareWordTexts(a, b, false) == 0;
 }
 
+// The word's canonical form (unprotected, lower case) into `out`; short words, the
+// common case, need no allocation.
+std::string_view canonicalForm(NodeRef word, std::string& out) {
+    const char* in = stringChars(word);
+    const std::size_t length = stringLength(word);
+    out.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = char(lowerChar((unsigned char)unprotectChar(in[i])));
+    return out;
+}
+
 NodeRef internWordForm(NodeRef word) {
-    NodeRef canonical =
-        makeString(stringChars(word), stringLength(word), PlainString, CopyRule::UnprotectLower);
-    const char* chars = stringChars(canonical);
-    const std::size_t length = stringLength(canonical);
-    std::uint32_t bucket = hashText(chars, length);
+    static std::string buffer; // the interpreter runs on one thread
+    const std::string_view canonical = canonicalForm(word, buffer);
+    std::uint32_t bucket = hashText(canonical.data(), canonical.size());
     for (NodeRef p = buckets[bucket]; p; p = rest(p)) {
         NodeRef record = first(p);
         // Canonical forms are plain lower-case texts: equal exactly when their bytes are.
         NodeRef known = first(record);
-        if (stringLength(known) != length || std::memcmp(stringChars(known), chars, length) != 0)
-            continue;
-        freeIfUnreferenced(canonical);
+        if (stringView(known) != canonical) continue;
         NodeRef flagsCell = rest(rest(rest(rest(record))));
         for (NodeRef c = rest(flagsCell); c; c = rest(c))
             if (sameWrittenForm(first(first(c)), word)) return first(c);
@@ -125,8 +133,9 @@ NodeRef internWordForm(NodeRef word) {
         setRest(flagsCell, cons(caseWord, rest(flagsCell)));
         return caseWord;
     }
+    NodeRef text = makeString(canonical.data(), canonical.size(), PlainString);
     NodeRef caseWord;
-    addToBucket(newSymbolRecord(canonical, word, caseWord), bucket);
+    addToBucket(newSymbolRecord(text, word, caseWord), bucket);
     return caseWord;
 }
 
