@@ -1142,6 +1142,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                  hasFlag(r.currentName, ProcedureMacro))) {
                 stack.pushInt(int(r.valueStatus));
                 stack.pushInt(r.tailFlag);
+                stack.pushInt(isUserProcedure(r.procedure) ? 1 : 0);
                 r.valueStatus = ValueStatus::Required;
                 pushPoint(PointAfterMacro);
             }
@@ -1376,6 +1377,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         }
 
         case PointAfterMacro: {
+            const bool userMacro = stack.popInt() != 0;
             r.tailFlag = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
             label = LabelContinue;
@@ -1399,6 +1401,13 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 break;
             }
             if (r.tailFlag != 0) {
+                // An expansion run in place belongs to the caller: a user macro's own
+                // inputs and locals, procedure and line end before it runs.
+                if (userMacro && r.tailFlag == -1) {
+                    unwindBindings(r.frameMark);
+                    set(r.currentProcedure, r.previousProcedure);
+                    set(r.currentLine, r.previousLine);
+                }
                 set(r.instructionList, r.value);
                 label = PointRunSequence;
                 break;
