@@ -300,9 +300,24 @@ std::int32_t integerOr(NodeRef n, std::int32_t fallback) {
 // output nothing.
 NodeRef evaluateSimple(NodeRef e);
 
+// The value of an input that needs no call and cannot fail: a number, a quoted word or
+// list, a variable that has a value. Unbound for any other input.
+KESTREL_HOT NodeRef leafValue(NodeRef e) {
+    if (!e) return gUnbound;
+    const std::uint16_t type = node(e).type;
+    if (type & FlagNumber) return e;
+    if (type == ColonWord) return valueOf(first(e));
+    if (type == QuotedWord) return first(e);
+    return gUnbound;
+}
+
 // One input of a simple call, held; Unbound when a throw began. An input that outputs
 // nothing is reported against the call and the handler's value taken instead.
 NodeRef simpleInput(NodeRef input, NodeRef word) {
+    if (NodeRef leaf = leafValue(input); leaf != gUnbound) {
+        addRef(leaf);
+        return leaf;
+    }
     NodeRef v = evaluateSimple(input);
     addRef(v);
     if (v == gUnbound && !throwing()) {

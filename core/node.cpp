@@ -219,6 +219,11 @@ void makeSmallIntegers() {
 
 void releaseNode(NodeRef n) {
     if (!n) return;
+    const std::uint16_t type = node(n).type;
+    if (type == Integer || type == Float) { // the numbers arithmetic makes and drops
+        putOnFreeList(n);
+        return;
+    }
     if (n == gUnbound) {
         node(n).refCount = 10000;
         return;
