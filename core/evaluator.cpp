@@ -347,6 +347,16 @@ NodeRef callSimple(NodeRef word, NodeRef procedure, NodeRef inputs) {
     return result;
 }
 
+// The primitive's answer for an input list of exactly two integers, when it has a
+// shortcut for them that can answer.
+bool integerPairResult(NodeRef procedure, NodeRef inputs, NodeRef& result) {
+    if (!inputs || !rest(inputs) || rest(rest(inputs))) return false;
+    NodeRef a = first(inputs), b = first(rest(inputs));
+    if (nodeType(a) != Integer || nodeType(b) != Integer) return false;
+    IntegerPairFn shortcut = integerPairFunction(primitiveIndex(procedure));
+    return shortcut && shortcut(integerValue(a), integerValue(b), result);
+}
+
 // A call of two inputs; two integers go to the primitive's shortcut when it has one.
 NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
     NodeRef a = simpleInput(first(args), word);
@@ -469,6 +479,21 @@ bool runSimplePasses() {
 // Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
 // condition and literal lists: splices the chosen list's expressions in front of the rest
 // of the sequence, which is what the macro's result would do.
+// The truth of a condition's value: the words true and false in any case or alias; other
+// values are refused (error kind 7) and the handler's replacement tried. Nothing when a
+// throw began.
+std::optional<bool> conditionTruth(NodeRef v) {
+    if (v == truthWord(true)) return true; // what the comparisons output
+    if (v == truthWord(false)) return false;
+    addRef(v);
+    while (!throwing() && !gWords.trueWord.matches(v) && !gWords.falseWord.matches(v))
+        v = assignRef(v, raiseError(ErrorKind::BadInputRecoverable, v));
+    std::optional<bool> truth;
+    if (!throwing()) truth = gWords.trueWord.matches(v);
+    dropRef(v);
+    return truth;
+}
+
 void runLiteralConditional(NodeRef call) {
     ++r.callCount;
     NodeRef word = first(call);
@@ -476,17 +501,8 @@ void runLiteralConditional(NodeRef call) {
     r.currentName = word; // for the messages of the condition's checks
     addRef(word);
     NodeRef condition = first(rest(call));
-    NodeRef v = evaluateSimple(condition);
-    addRef(v);
-    if (v == gUnbound && !throwing()) {
-        set(r.missingOutputName, isPairList(condition) ? first(condition) : condition);
-        while (v == gUnbound && !throwing())
-            v = assignRef(v, raiseError(ErrorKind::DidntOutput, word));
-    }
-    while (!throwing() && !gWords.trueWord.matches(v) && !gWords.falseWord.matches(v))
-        v = assignRef(v, raiseError(ErrorKind::BadInputRecoverable, v));
-    std::optional<bool> truth;
-    if (!throwing()) truth = gWords.trueWord.matches(v);
+    NodeRef v = simpleInput(condition, word);
+    std::optional<bool> truth = throwing() ? std::nullopt : conditionTruth(v);
     dropRef(v);
     dropRef(r.currentName);
     r.currentName = savedName;
@@ -496,7 +512,12 @@ void runLiteralConditional(NodeRef call) {
     if (!chosen) return; // `if` with a false condition
     NodeRef tree = buildTree(first(chosen));
     if (nodeType(tree) != ProcTree || throwing()) return;
-    set(r.remaining, concatenate(rest(third(tree)), r.remaining));
+    // Nothing follows the call: the chosen list's expressions become the rest of the
+    // sequence as they stand, since the sequence runner only reads them.
+    if (!r.remaining || r.remaining == gUnbound)
+        set(r.remaining, rest(third(tree)));
+    else
+        set(r.remaining, concatenate(rest(third(tree)), r.remaining));
 }
 
 } // namespace
@@ -1175,7 +1196,9 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             }
             if (nodeType(p) & FlagPrim) {
                 if (!throwing() && !gFlags.closing) {
-                    NodeRef v = primitiveFunction(primitiveIndex(p))(r.inputs);
+                    NodeRef v;
+                    if (!integerPairResult(p, r.inputs, v))
+                        v = primitiveFunction(primitiveIndex(p))(r.inputs);
                     set(r.value, v);
                 } else {
                     set(r.value, gUnbound);
