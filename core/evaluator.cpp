@@ -407,24 +407,16 @@ NodeRef evaluateSimple(NodeRef e) {
     NodeRef procedure = procedureOf(word);
     NodeRef args = rest(e);
     if (args && rest(args) && !rest(rest(args))) return evaluateSimplePair(word, procedure, args);
-    NodeRef inputs = kNil, tail = kNil;
+    ListBuilder inputs;
     for (NodeRef p = args; p; p = rest(p)) {
         NodeRef v = simpleInput(first(p), word);
-        if (v == gUnbound) {
-            dropRef(inputs);
-            return gUnbound;
-        }
-        NodeRef cell = cons(v, kNil);
+        if (v == gUnbound) return gUnbound;
+        inputs.append(v);
         dropRef(v);
-        if (tail) {
-            setRest(tail, cell);
-        } else {
-            inputs = cell;
-            addRef(inputs);
-        }
-        tail = cell;
     }
-    return callSimple(word, procedure, inputs);
+    NodeRef list = inputs.take();
+    addRef(list); // callSimple drops the inputs it is given
+    return callSimple(word, procedure, list);
 }
 
 // True when every instruction of the sequence is a simple call, which can neither

@@ -249,31 +249,7 @@ bool endsColon(char c) {
     return endsQuoted(c) || isOperatorChar(c);
 }
 
-class TokenList {
-  public:
-    void append(NodeRef value) {
-        NodeRef cell = cons(value, kNil);
-        if (tail_) {
-            setRest(tail_, cell);
-        } else {
-            head_ = cell;
-            addRef(head_);
-        }
-        tail_ = cell;
-    }
-    // Hands the list over floating.
-    NodeRef take() {
-        NodeRef h = head_;
-        unrefKeep(h);
-        head_ = tail_ = kNil;
-        return h;
-    }
-    ~TokenList() { dropRef(head_); }
-
-  private:
-    NodeRef head_ = kNil;
-    NodeRef tail_ = kNil;
-};
+using TokenList = ListBuilder;
 
 NodeRef internChars(const char* chars, std::size_t length, std::uint16_t type) {
     NodeRef s = makeString(chars, length, type);
