@@ -41,7 +41,8 @@ void InternKnownWord(benchmark::State& state) {
     ensureInterpreter();
     NodeRef word = makeString("forward");
     addRef(word);
-    for (auto _ : state) benchmark::DoNotOptimize(intern(word));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(intern(word));
     dropRef(word);
 }
 BENCHMARK(InternKnownWord);
@@ -59,7 +60,8 @@ BENCHMARK(InternNewWords);
 void ParseAndBuildTrees(benchmark::State& state) {
     ensureInterpreter();
     std::string source;
-    for (int i = 0; i < 10000; ++i) source += "print sum :x * 2 " + std::to_string(i) + " [a b c]\n";
+    for (int i = 0; i < 10000; ++i)
+        source += "print sum :x * 2 " + std::to_string(i) + " [a b c]\n";
     for (auto _ : state) {
         std::size_t start = 0;
         while (start < source.size()) {
@@ -78,7 +80,8 @@ BENCHMARK(ParseAndBuildTrees)->Unit(benchmark::kMillisecond);
 // One pass of `repeat` calling a primitive that outputs nothing.
 void PrimitiveCall(benchmark::State& state) {
     ensureInterpreter();
-    for (auto _ : state) runTopLevelLine("repeat 100000 [yield]");
+    for (auto _ : state)
+        runTopLevelLine("repeat 100000 [yield]");
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(PrimitiveCall)->Unit(benchmark::kMillisecond);
@@ -95,7 +98,8 @@ void UserProcedureCall(benchmark::State& state) {
         return true;
     }();
     (void)defined;
-    for (auto _ : state) runTopLevelLine("repeat 100000 [benchproc]");
+    for (auto _ : state)
+        runTopLevelLine("repeat 100000 [benchproc]");
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(UserProcedureCall)->Unit(benchmark::kMillisecond);
