@@ -75,6 +75,7 @@ Registers r;
 #define KESTREL_HOT [[gnu::always_inline]] inline
 
 KESTREL_HOT void set(NodeRef& reg, NodeRef v) {
+    if (reg == v) return; // often so: Unbound over Unbound, a register set to itself
     addRef(v);
     const NodeRef old = reg;
     reg = v;
