@@ -367,13 +367,24 @@ NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
         dropRef(a);
         return gUnbound;
     }
-    if (nodeType(a) == Integer && nodeType(b) == Integer && !gFlags.closing) {
-        IntegerPairFn shortcut = integerPairFunction(primitiveIndex(procedure));
+    if (!gFlags.closing) {
+        const std::uint32_t index = primitiveIndex(procedure);
         NodeRef result;
-        if (shortcut && shortcut(integerValue(a), integerValue(b), result)) {
+        bool answered = false;
+        if (nodeType(a) == Integer && nodeType(b) == Integer) {
+            IntegerPairFn shortcut = integerPairFunction(index);
+            answered = shortcut && shortcut(integerValue(a), integerValue(b), result);
+        }
+        if (!answered) {
+            PairFn shortcut = pairShortcut(index);
+            answered = shortcut && shortcut(a, b, result);
+        }
+        if (answered) {
             ++r.callCount;
+            addRef(result); // the inputs may be all that holds it
             dropRef(a);
             dropRef(b);
+            unrefKeep(result);
             return result;
         }
     }

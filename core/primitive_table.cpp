@@ -495,6 +495,7 @@ std::array<PrimitiveFn, kPrimitiveCount> makeUnbound() {
 
 std::array<PrimitiveFn, kPrimitiveCount> functions = makeUnbound();
 std::array<IntegerPairFn, kPrimitiveCount> integerPairs{};
+std::array<PairFn, kPrimitiveCount> pairShortcuts{};
 
 } // namespace
 
@@ -524,6 +525,15 @@ void bindIntegerPair(std::string_view name, IntegerPairFn function) {
 
 IntegerPairFn integerPairFunction(std::uint32_t index) {
     return integerPairs[index];
+}
+
+void bindPairShortcut(std::string_view name, PairFn function) {
+    for (std::size_t i = 0; i < kPrimitiveCount; ++i)
+        if (name == kTable[i].name) pairShortcuts[i] = function;
+}
+
+PairFn pairShortcut(std::uint32_t index) {
+    return pairShortcuts[index];
 }
 
 bool primitiveRunsWithoutFrame(std::uint32_t index) {

@@ -39,6 +39,11 @@ std::span<const PrimitiveEntry> primitiveTable();
 bool bindPrimitive(std::string_view name, PrimitiveFn function);
 PrimitiveFn primitiveFunction(std::uint32_t index);
 void bindIntegerPair(std::string_view name, IntegerPairFn function);
+// A primitive's shortcut for exactly two inputs of any kind, taken before an input list is
+// made; false when only the full primitive can answer (it has then done nothing).
+using PairFn = bool (*)(NodeRef a, NodeRef b, NodeRef& result);
+void bindPairShortcut(std::string_view name, PairFn function);
+PairFn pairShortcut(std::uint32_t index);
 // The row's shortcut for two integers, or null.
 IntegerPairFn integerPairFunction(std::uint32_t index);
 // True when some layer has bound the row.

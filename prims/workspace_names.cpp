@@ -55,6 +55,14 @@ NodeRef primMake(NodeRef inputs) {
     return gUnbound;
 }
 
+// `make` of a name written as a word, untraced: no input list needed.
+bool makePair(NodeRef name, NodeRef value, NodeRef& result) {
+    if (nodeType(name) != CaseWord || hasFlag(name, VariableTraced)) return false;
+    setValue(name, value);
+    result = gUnbound;
+    return true;
+}
+
 NodeRef primThing(NodeRef inputs) {
     NodeRef name = readVariableName(inputAt(inputs, 0));
     if (name == gUnbound) return gUnbound;
@@ -305,6 +313,7 @@ NodeRef workspaceContents() {
 
 void registerWorkspaceNames() {
     bindPrimitive("make", primMake);
+    bindPairShortcut("make", makePair);
     bindPrimitive("thing", primThing);
     bindPrimitive("namep", primNamep);
     bindPrimitive("name?", primNamep);
