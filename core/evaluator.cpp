@@ -358,6 +358,28 @@ bool integerPairResult(NodeRef procedure, NodeRef inputs, NodeRef& result) {
     return shortcut && shortcut(integerValue(a), integerValue(b), result);
 }
 
+// A call of one input, which goes to the primitive's shortcut when it has one that can
+// answer.
+NodeRef evaluateSimpleSingle(NodeRef word, NodeRef procedure, NodeRef input) {
+    NodeRef a = simpleInput(input, word);
+    if (a == gUnbound) return gUnbound;
+    if (!gFlags.closing) {
+        SingleFn shortcut = singleShortcut(primitiveIndex(procedure));
+        NodeRef result;
+        if (shortcut && shortcut(a, result)) {
+            ++r.callCount;
+            addRef(result); // the input may be all that holds it
+            dropRef(a);
+            unrefKeep(result);
+            return result;
+        }
+    }
+    NodeRef inputs = cons(a, kNil);
+    addRef(inputs);
+    dropRef(a);
+    return callSimple(word, procedure, inputs);
+}
+
 // A call of two inputs; two integers go to the primitive's shortcut when it has one.
 NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
     NodeRef a = simpleInput(first(args), word);
@@ -419,6 +441,7 @@ NodeRef evaluateSimple(NodeRef e) {
     NodeRef procedure = procedureOf(word);
     NodeRef args = rest(e);
     if (args && rest(args) && !rest(rest(args))) return evaluateSimplePair(word, procedure, args);
+    if (args && !rest(args)) return evaluateSimpleSingle(word, procedure, first(args));
     ListBuilder inputs;
     for (NodeRef p = args; p; p = rest(p)) {
         NodeRef v = simpleInput(first(p), word);

@@ -496,6 +496,7 @@ std::array<PrimitiveFn, kPrimitiveCount> makeUnbound() {
 std::array<PrimitiveFn, kPrimitiveCount> functions = makeUnbound();
 std::array<IntegerPairFn, kPrimitiveCount> integerPairs{};
 std::array<PairFn, kPrimitiveCount> pairShortcuts{};
+std::array<SingleFn, kPrimitiveCount> singleShortcuts{};
 
 } // namespace
 
@@ -534,6 +535,15 @@ void bindPairShortcut(std::string_view name, PairFn function) {
 
 PairFn pairShortcut(std::uint32_t index) {
     return pairShortcuts[index];
+}
+
+void bindSingleShortcut(std::string_view name, SingleFn function) {
+    for (std::size_t i = 0; i < kPrimitiveCount; ++i)
+        if (name == kTable[i].name) singleShortcuts[i] = function;
+}
+
+SingleFn singleShortcut(std::uint32_t index) {
+    return singleShortcuts[index];
 }
 
 bool primitiveRunsWithoutFrame(std::uint32_t index) {

@@ -44,6 +44,10 @@ void bindIntegerPair(std::string_view name, IntegerPairFn function);
 using PairFn = bool (*)(NodeRef a, NodeRef b, NodeRef& result);
 void bindPairShortcut(std::string_view name, PairFn function);
 PairFn pairShortcut(std::uint32_t index);
+// The same for exactly one input.
+using SingleFn = bool (*)(NodeRef a, NodeRef& result);
+void bindSingleShortcut(std::string_view name, SingleFn function);
+SingleFn singleShortcut(std::uint32_t index);
 // The row's shortcut for two integers, or null.
 IntegerPairFn integerPairFunction(std::uint32_t index);
 // True when some layer has bound the row.

@@ -17,6 +17,13 @@ NodeRef primFput(NodeRef inputs) {
     return handOver(cons(inputAt(inputs, 0), list.get()), list);
 }
 
+// fput onto a list without an input list.
+bool fputOntoList(NodeRef thing, NodeRef list, NodeRef& result) {
+    if (!isList(list)) return false;
+    result = cons(thing, list);
+    return true;
+}
+
 NodeRef primLput(NodeRef inputs) {
     HeldNode list(readList(inputAt(inputs, 1)));
     if (throwingNow()) return gUnbound;
@@ -84,6 +91,7 @@ NodeRef primArray(NodeRef inputs) {
 
 void registerBuilderPrimitives() {
     bindPrimitive("fput", primFput);
+    bindPairShortcut("fput", fputOntoList);
     bindPrimitive("lput", primLput);
     bindPrimitive("list", primList);
     bindPrimitive("sentence", primSentence);

@@ -117,7 +117,22 @@ NodeRef primItem(NodeRef inputs) {
 
 } // namespace
 
+// first and butfirst of a non-empty list, the common case, without an input list.
+bool firstOfList(NodeRef thing, NodeRef& result) {
+    if (!isPairList(thing)) return false;
+    result = first(thing);
+    return true;
+}
+bool butfirstOfList(NodeRef thing, NodeRef& result) {
+    if (!isPairList(thing)) return false;
+    result = rest(thing);
+    return true;
+}
+
 void registerSelectorPrimitives() {
+    bindSingleShortcut("first", firstOfList);
+    for (const char* name : {"butfirst", "bf"})
+        bindSingleShortcut(name, butfirstOfList);
     bindPrimitive("first", partOfInput<readNonEmptyOrArray, firstOf>);
     bindPrimitive("butfirst", partOfInput<readNonEmpty, butfirstOf>);
     bindPrimitive("bf", partOfInput<readNonEmpty, butfirstOf>);
