@@ -63,6 +63,16 @@ bool makePair(NodeRef name, NodeRef value, NodeRef& result) {
     return true;
 }
 
+// `thing` of a name that has a value: no input list needed.
+bool thingOfName(NodeRef name, NodeRef& result) {
+    const std::uint16_t type = nodeType(name);
+    if (type != CaseWord && type != PlainString) return false;
+    NodeRef value = valueOf(intern(name));
+    if (value == gUnbound) return false; // the full primitive reports it
+    result = value;
+    return true;
+}
+
 NodeRef primThing(NodeRef inputs) {
     NodeRef name = readVariableName(inputAt(inputs, 0));
     if (name == gUnbound) return gUnbound;
@@ -315,6 +325,7 @@ void registerWorkspaceNames() {
     bindPrimitive("make", primMake);
     bindPairShortcut("make", makePair);
     bindPrimitive("thing", primThing);
+    bindSingleShortcut("thing", thingOfName);
     bindPrimitive("namep", primNamep);
     bindPrimitive("name?", primNamep);
     bindPrimitive("proplistp", primProplistp);
