@@ -4,6 +4,8 @@
 #include "core/evaluator.h"
 
 #include <array>
+#include <optional>
+#include <unordered_map>
 
 namespace kestrel {
 
@@ -504,15 +506,27 @@ std::span<const PrimitiveEntry> primitiveTable() {
     return kTable;
 }
 
+namespace {
+
+// The row of each English name; the names of the table are distinct.
+std::optional<std::size_t> rowNamed(std::string_view name) {
+    static const std::unordered_map<std::string_view, std::size_t> rows = [] {
+        std::unordered_map<std::string_view, std::size_t> map;
+        for (std::size_t i = 0; i < kPrimitiveCount; ++i)
+            map.emplace(kTable[i].name, i);
+        return map;
+    }();
+    auto found = rows.find(name);
+    if (found == rows.end()) return std::nullopt;
+    return found->second;
+}
+
+} // namespace
+
 bool bindPrimitive(std::string_view name, PrimitiveFn function) {
-    bool found = false;
-    for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
-        if (name == kTable[i].name) {
-            functions[i] = function;
-            found = true;
-        }
-    }
-    return found;
+    const auto row = rowNamed(name);
+    if (row) functions[*row] = function;
+    return row.has_value();
 }
 
 PrimitiveFn primitiveFunction(std::uint32_t index) {
@@ -520,8 +534,7 @@ PrimitiveFn primitiveFunction(std::uint32_t index) {
 }
 
 void bindIntegerPair(std::string_view name, IntegerPairFn function) {
-    for (std::size_t i = 0; i < kPrimitiveCount; ++i)
-        if (name == kTable[i].name) integerPairs[i] = function;
+    if (const auto row = rowNamed(name)) integerPairs[*row] = function;
 }
 
 IntegerPairFn integerPairFunction(std::uint32_t index) {
@@ -529,8 +542,7 @@ IntegerPairFn integerPairFunction(std::uint32_t index) {
 }
 
 void bindPairShortcut(std::string_view name, PairFn function) {
-    for (std::size_t i = 0; i < kPrimitiveCount; ++i)
-        if (name == kTable[i].name) pairShortcuts[i] = function;
+    if (const auto row = rowNamed(name)) pairShortcuts[*row] = function;
 }
 
 PairFn pairShortcut(std::uint32_t index) {
@@ -538,8 +550,7 @@ PairFn pairShortcut(std::uint32_t index) {
 }
 
 void bindSingleShortcut(std::string_view name, SingleFn function) {
-    for (std::size_t i = 0; i < kPrimitiveCount; ++i)
-        if (name == kTable[i].name) singleShortcuts[i] = function;
+    if (const auto row = rowNamed(name)) singleShortcuts[*row] = function;
 }
 
 SingleFn singleShortcut(std::uint32_t index) {
