@@ -237,7 +237,8 @@ Pixel Palette::deviceColour(Rgb colour, bool* changed) {
 }
 
 void Palette::clear() {
-    entries_.resize(kFixedEntries);
+    // Black and white always stay; erase, rather than resize, never constructs entries.
+    entries_.erase(entries_.begin() + kFixedEntries, entries_.end());
 }
 
 int Palette::nearestIndex(Rgb colour) const {
