@@ -438,7 +438,7 @@ NodeRef evaluateSimple(NodeRef e) {
     if (type == Array) return copyArray(e);
     if (!isPairList(e)) return e;
     NodeRef word = first(e);
-    NodeRef procedure = procedureOf(word);
+    NodeRef procedure = third(e); // the primitive the tree was built for
     NodeRef args = rest(e);
     if (args && rest(args) && !rest(rest(args))) return evaluateSimplePair(word, procedure, args);
     if (args && !rest(args)) return evaluateSimpleSingle(word, procedure, first(args));
@@ -460,7 +460,7 @@ bool sequenceIsSimple(NodeRef expressions) {
     for (NodeRef p = expressions; p; p = rest(p)) {
         if (nodeType(p) != Pair) return false;
         NodeRef e = first(p);
-        if (!isPairList(e) || third(e) != gSimpleCallMark) return false;
+        if (!isSimpleCall(e)) return false;
     }
     return expressions != kNil;
 }
@@ -917,8 +917,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 break;
             }
             // An ordinary primitive call that is not the last instruction needs no frame.
-            if (isPairList(r.expression) && third(r.expression) == gSimpleCallMark && r.remaining &&
-                r.remaining != gUnbound && tailPrimitiveOf(first(r.remaining)) != indexStop) {
+            if (isSimpleCall(r.expression) && r.remaining && r.remaining != gUnbound &&
+                tailPrimitiveOf(first(r.remaining)) != indexStop) {
                 const int savedTail = r.tailFlag;
                 r.tailFlag = 0;
                 NodeRef v = evaluateSimple(r.expression);
@@ -936,8 +936,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             }
             // The same for the last instruction of a loop body, which would otherwise run in a
             // frame of its own only to find that a loop body outputs nothing.
-            if (!r.remaining && vs == ValueStatus::LoopBody && isPairList(r.expression) &&
-                third(r.expression) == gSimpleCallMark) {
+            if (!r.remaining && vs == ValueStatus::LoopBody && isSimpleCall(r.expression)) {
                 set(r.missingOutputCallee, r.currentName);
                 const int savedTail = r.tailFlag;
                 r.tailFlag = 0;
@@ -1080,7 +1079,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 dropRef(v);
             } else if (type == Array) {
                 set(r.value, copyArray(e));
-            } else if (isPairList(e) && third(e) == gSimpleCallMark) {
+            } else if (isSimpleCall(e)) {
                 NodeRef v = evaluateSimple(e);
                 set(r.value, v);
             } else if (isPairList(e)) {

@@ -13,6 +13,8 @@ namespace kestrel {
 Node* gNodes = nullptr;
 NodeRef gUnbound = kNil;
 NodeRef detail::gFreeList = kNil;
+NodeRef detail::gSmallIntegers[detail::kSmallIntegerMax - detail::kSmallIntegerMin + 1] = {};
+bool detail::gSmallIntegersReady = false;
 NodeCounters detail::gCounters;
 
 namespace {
@@ -202,9 +204,10 @@ namespace {
 
 // Small integers are made once and shared: numbers never change in place, and loops
 // compute them all the time.
-constexpr std::int32_t kSmallIntegerMin = -128, kSmallIntegerMax = 1023;
-NodeRef smallIntegers[kSmallIntegerMax - kSmallIntegerMin + 1];
-bool smallIntegersReady = false;
+constexpr std::int32_t kSmallIntegerMin = detail::kSmallIntegerMin;
+constexpr std::int32_t kSmallIntegerMax = detail::kSmallIntegerMax;
+NodeRef* const smallIntegers = detail::gSmallIntegers;
+bool& smallIntegersReady = detail::gSmallIntegersReady;
 
 void makeSmallIntegers() {
     for (std::int32_t v = kSmallIntegerMin; v <= kSmallIntegerMax; ++v) {
@@ -368,12 +371,6 @@ NodeRef makeFreshInteger(std::int32_t v) {
     NodeRef n = newNode(Integer);
     node(n).first = std::uint32_t(v);
     return n;
-}
-
-NodeRef makeInteger(std::int32_t v) {
-    if (v >= kSmallIntegerMin && v <= kSmallIntegerMax && smallIntegersReady)
-        return smallIntegers[v - kSmallIntegerMin];
-    return makeFreshInteger(v);
 }
 
 NodeRef makeFloat(double v) {

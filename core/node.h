@@ -256,9 +256,20 @@ void pushList(NodeRef value, NodeRef& list);
 void pushRaw(std::uint32_t raw, NodeRef& list);
 void popList(NodeRef& list);
 
-NodeRef makeInteger(std::int32_t v);
 // An Integer node of its own, for the rare integer that is changed in place (symbol flags).
 NodeRef makeFreshInteger(std::int32_t v);
+namespace detail {
+constexpr std::int32_t kSmallIntegerMin = -128, kSmallIntegerMax = 1023;
+extern NodeRef gSmallIntegers[];
+extern bool gSmallIntegersReady;
+} // namespace detail
+// An Integer node; the small ones are shared, made once.
+inline NodeRef makeInteger(std::int32_t v) {
+    if (v >= detail::kSmallIntegerMin && v <= detail::kSmallIntegerMax &&
+        detail::gSmallIntegersReady)
+        return detail::gSmallIntegers[v - detail::kSmallIntegerMin];
+    return makeFreshInteger(v);
+}
 NodeRef makeFloat(double v);
 inline std::int32_t integerValue(NodeRef n) {
     return std::int32_t(node(n).first);

@@ -13,7 +13,6 @@ namespace kestrel {
 
 NodeRef gTreeGeneration = kNil;
 NodeRef gMissingInputs = kNil;
-NodeRef gSimpleCallMark = kNil;
 AutoloadHook gAutoloadHook = nullptr;
 
 void initParser() {
@@ -21,8 +20,6 @@ void initParser() {
     addRef(gTreeGeneration);
     gMissingInputs = makeList(kNil);
     addRef(gMissingInputs);
-    gSimpleCallMark = makeList(kNil);
-    addRef(gSimpleCallMark);
 }
 
 void newTreeGeneration() {
@@ -516,7 +513,7 @@ void markIfSimple(NodeRef call) {
         return;
     for (NodeRef p = rest(call); p; p = rest(p))
         if (first(p) == gMissingInputs || !isSimpleExpression(first(p))) return;
-    setThird(call, gSimpleCallMark);
+    setThird(call, procedure);
 }
 
 NodeRef gatherArgs(NodeRef word, NodeRef procedure, TokenCursor& tokens, bool inParens) {

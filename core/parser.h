@@ -23,8 +23,6 @@ namespace kestrel {
 // The generation every tree records, and the marker of a call that lacks inputs.
 extern NodeRef gTreeGeneration;
 extern NodeRef gMissingInputs;
-// Held in the third slot of a call whose inputs are all simple (see isSimpleExpression).
-extern NodeRef gSimpleCallMark;
 void initParser();
 void newTreeGeneration();
 
@@ -44,12 +42,20 @@ void untreeify(NodeRef list);
 // load it from the library; may be null.
 using AutoloadHook = void (*)(NodeRef caseWord);
 
-// A constant, a variable, an array literal, or a marked call of an ordinary primitive:
-// what the evaluator may compute without its control stack.
+// A call of an ordinary primitive whose inputs are all simple: tree building leaves the
+// primitive in the call's third slot, so that the evaluator need not look the word up.
+inline bool isSimpleCall(NodeRef e) {
+    if (!isPairList(e)) return false;
+    const std::uint16_t t = nodeType(third(e));
+    return t == PrimPrefix || t == PrimInfix;
+}
+
+// A constant, a variable, an array literal, or a simple call: what the evaluator may
+// compute without its control stack.
 inline bool isSimpleExpression(NodeRef e) {
     std::uint16_t t = nodeType(e);
     if ((t & FlagWord) || t == Array) return true;
-    return isPairList(e) && third(e) == gSimpleCallMark;
+    return isSimpleCall(e);
 }
 extern AutoloadHook gAutoloadHook;
 

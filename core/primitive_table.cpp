@@ -496,11 +496,12 @@ std::array<PrimitiveFn, kPrimitiveCount> makeUnbound() {
 }
 
 std::array<PrimitiveFn, kPrimitiveCount> functions = makeUnbound();
-std::array<IntegerPairFn, kPrimitiveCount> integerPairs{};
-std::array<PairFn, kPrimitiveCount> pairShortcuts{};
-std::array<SingleFn, kPrimitiveCount> singleShortcuts{};
 
 } // namespace
+
+IntegerPairFn detail::gIntegerPairs[kPrimitiveCount] = {};
+PairFn detail::gPairShortcuts[kPrimitiveCount] = {};
+SingleFn detail::gSingleShortcuts[kPrimitiveCount] = {};
 
 std::span<const PrimitiveEntry> primitiveTable() {
     return kTable;
@@ -534,27 +535,15 @@ PrimitiveFn primitiveFunction(std::uint32_t index) {
 }
 
 void bindIntegerPair(std::string_view name, IntegerPairFn function) {
-    if (const auto row = rowNamed(name)) integerPairs[*row] = function;
-}
-
-IntegerPairFn integerPairFunction(std::uint32_t index) {
-    return integerPairs[index];
+    if (const auto row = rowNamed(name)) detail::gIntegerPairs[*row] = function;
 }
 
 void bindPairShortcut(std::string_view name, PairFn function) {
-    if (const auto row = rowNamed(name)) pairShortcuts[*row] = function;
-}
-
-PairFn pairShortcut(std::uint32_t index) {
-    return pairShortcuts[index];
+    if (const auto row = rowNamed(name)) detail::gPairShortcuts[*row] = function;
 }
 
 void bindSingleShortcut(std::string_view name, SingleFn function) {
-    if (const auto row = rowNamed(name)) singleShortcuts[*row] = function;
-}
-
-SingleFn singleShortcut(std::uint32_t index) {
-    return singleShortcuts[index];
+    if (const auto row = rowNamed(name)) detail::gSingleShortcuts[*row] = function;
 }
 
 bool primitiveRunsWithoutFrame(std::uint32_t index) {

@@ -43,13 +43,28 @@ void bindIntegerPair(std::string_view name, IntegerPairFn function);
 // made; false when only the full primitive can answer (it has then done nothing).
 using PairFn = bool (*)(NodeRef a, NodeRef b, NodeRef& result);
 void bindPairShortcut(std::string_view name, PairFn function);
-PairFn pairShortcut(std::uint32_t index);
+namespace detail {
+extern PairFn gPairShortcuts[];
+}
+inline PairFn pairShortcut(std::uint32_t index) {
+    return detail::gPairShortcuts[index];
+}
 // The same for exactly one input.
 using SingleFn = bool (*)(NodeRef a, NodeRef& result);
 void bindSingleShortcut(std::string_view name, SingleFn function);
-SingleFn singleShortcut(std::uint32_t index);
+namespace detail {
+extern SingleFn gSingleShortcuts[];
+}
+inline SingleFn singleShortcut(std::uint32_t index) {
+    return detail::gSingleShortcuts[index];
+}
+namespace detail {
+extern IntegerPairFn gIntegerPairs[];
+}
 // The row's shortcut for two integers, or null.
-IntegerPairFn integerPairFunction(std::uint32_t index);
+inline IntegerPairFn integerPairFunction(std::uint32_t index) {
+    return detail::gIntegerPairs[index];
+}
 // True when some layer has bound the row.
 bool primitiveIsBuilt(std::uint32_t index);
 // False for the few ordinary primitives that depend on running in a frame of their own
