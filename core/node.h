@@ -223,13 +223,15 @@ class ListBuilder {
     ListBuilder& operator=(const ListBuilder&) = delete;
     ~ListBuilder() { dropRef(head_); }
     void append(NodeRef value) {
-        NodeRef cell = cons(value, kNil);
-        if (tail_) {
-            setRest(tail_, cell);
-        } else {
+        addRef(value); // held first: running out of nodes must not free it
+        NodeRef cell = newNode(Pair);
+        Node& c = node(cell);
+        c.first = value;
+        c.refCount = 1; // held by the cell before it, or by the builder
+        if (tail_)
+            node(tail_).rest = cell;
+        else
             head_ = cell;
-            addRef(head_);
-        }
         tail_ = cell;
     }
     NodeRef head() const { return head_; }
