@@ -11,13 +11,9 @@ namespace kestrel {
 
 namespace {
 
-// Accept fills in the value it accepted; the loop keeps the input alive across the
-// error action, which may free anything not held.
+// Accept fills in the value it accepted; only whether one was accepted is returned.
 template <typename Accept> bool checkInput(NodeRef value, Accept accept) {
-    addRef(value);
-    while (!throwingNow() && !accept(value))
-        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
-    dropRef(value);
+    freeIfUnreferenced(readAccepting(value, accept));
     return !throwingNow();
 }
 

@@ -76,22 +76,6 @@ inline bool hasWordForm(NodeRef v) {
 // True for the empty word in any of its forms (the interned one or an empty string).
 bool isEmptyWord(NodeRef v);
 
-// Raises error kind 7 on the value and takes the error action's replacement until
-// `accept` holds or a throw begins; returns the accepted value (Unbound on a throw),
-// floating when it is a replacement. For the input checks the shared readers do not
-// cover (arrays, non-empty lists, anything but an array).
-template <typename Accept> NodeRef readAccepting(NodeRef value, Accept accept) {
-    addRef(value);
-    while (!throwingNow() && !accept(value))
-        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
-    if (throwingNow()) {
-        dropRef(value);
-        return gUnbound;
-    }
-    unrefKeep(value);
-    return value;
-}
-
 // Registration of each family; registerDataPrimitives calls them all.
 void registerSelectorPrimitives();
 void registerBuilderPrimitives();

@@ -12,19 +12,6 @@ namespace kestrel {
 
 namespace {
 
-// Retries until the test accepts the value or a throw begins.
-template <typename Accept> NodeRef readWith(NodeRef value, Accept accept) {
-    addRef(value);
-    while (!throwingNow() && !accept(value))
-        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
-    if (throwingNow()) {
-        dropRef(value);
-        return gUnbound;
-    }
-    unrefKeep(value);
-    return value;
-}
-
 bool wordForm(NodeRef v) {
     return (nodeType(v) & FlagWord) && v != gUnbound;
 }
@@ -63,32 +50,32 @@ bool throwingNow() {
 }
 
 NodeRef readWord(NodeRef value) {
-    return readWith(value, wordForm);
+    return readAccepting(value, wordForm);
 }
 
 NodeRef readCharacterWord(NodeRef value) {
-    return readWith(value, [](NodeRef v) { return wordForm(v) && wordLength(v) == 1; });
+    return readAccepting(value, [](NodeRef v) { return wordForm(v) && wordLength(v) == 1; });
 }
 
 NodeRef readList(NodeRef value) {
-    return readWith(value, [](NodeRef v) { return isList(v); });
+    return readAccepting(value, [](NodeRef v) { return isList(v); });
 }
 
 NodeRef readNonEmpty(NodeRef value) {
-    return readWith(value, [](NodeRef v) {
+    return readAccepting(value, [](NodeRef v) {
         return v != kNil && v != gUnbound && nodeType(v) != Array && !isEmptyWord(v);
     });
 }
 
 NodeRef readNonEmptyOrArray(NodeRef value) {
-    return readWith(value, [](NodeRef v) {
+    return readAccepting(value, [](NodeRef v) {
         if (nodeType(v) == Array) return arraySize(v) != 0;
         return v != kNil && v != gUnbound && !isEmptyWord(v);
     });
 }
 
 NodeRef readNumber(NodeRef value) {
-    NodeRef accepted = readWith(value, [](NodeRef v) {
+    NodeRef accepted = readAccepting(value, [](NodeRef v) {
         NodeRef n = toNumber(v);
         bool ok = n != gUnbound;
         if (n != v) freeIfUnreferenced(n);
@@ -104,7 +91,7 @@ NodeRef readNumber(NodeRef value) {
 }
 
 NodeRef readInstructionList(NodeRef value) {
-    NodeRef accepted = readWith(value, [](NodeRef v) { return isList(v) || wordForm(v); });
+    NodeRef accepted = readAccepting(value, [](NodeRef v) { return isList(v) || wordForm(v); });
     if (accepted == gUnbound || isList(accepted)) return accepted;
     addRef(accepted);
     NodeRef list = runparseWord(accepted);
@@ -117,14 +104,14 @@ NodeRef readInstructionList(NodeRef value) {
 std::optional<std::int32_t> readInteger(NodeRef value) {
     std::optional<std::int32_t> result;
     NodeRef accepted =
-        readWith(value, [&](NodeRef v) { return (result = integerOf(v, false)).has_value(); });
+        readAccepting(value, [&](NodeRef v) { return (result = integerOf(v, false)).has_value(); });
     freeIfUnreferenced(accepted);
     return throwingNow() ? std::nullopt : result;
 }
 
 std::optional<std::int32_t> readIntegerInRange(NodeRef value, std::int32_t low, std::int32_t high) {
     std::optional<std::int32_t> result;
-    NodeRef accepted = readWith(value, [&](NodeRef v) {
+    NodeRef accepted = readAccepting(value, [&](NodeRef v) {
         result = integerOf(v, false);
         return result && *result >= low && *result <= high;
     });
@@ -135,14 +122,14 @@ std::optional<std::int32_t> readIntegerInRange(NodeRef value, std::int32_t low, 
 std::optional<std::int32_t> readNonNegativeInteger(NodeRef value) {
     std::optional<std::int32_t> result;
     NodeRef accepted =
-        readWith(value, [&](NodeRef v) { return (result = integerOf(v, true)).has_value(); });
+        readAccepting(value, [&](NodeRef v) { return (result = integerOf(v, true)).has_value(); });
     freeIfUnreferenced(accepted);
     return throwingNow() ? std::nullopt : result;
 }
 
 std::optional<bool> readBoolean(NodeRef value) {
     std::optional<bool> result;
-    NodeRef accepted = readWith(value, [&](NodeRef v) {
+    NodeRef accepted = readAccepting(value, [&](NodeRef v) {
         if (gWords.trueWord.matches(v))
             result = true;
         else if (gWords.falseWord.matches(v))

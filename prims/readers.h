@@ -6,6 +6,7 @@
 // every "doesn't like" message comes from this one place.
 #pragma once
 
+#include "core/errors.h"
 #include "core/node.h"
 
 #include <cstdint>
@@ -20,6 +21,22 @@ inline NodeRef inputAt(NodeRef inputs, int index) {
     return inputs ? first(inputs) : gUnbound;
 }
 bool throwingNow();
+
+// Raises error kind 7 on the value and takes the error action's replacement until
+// `accept` holds or a throw begins; returns the accepted value (Unbound on a throw),
+// floating when it is a replacement. Every reader below is one of these; primitives use
+// it directly for the checks the readers do not cover.
+template <typename Accept> NodeRef readAccepting(NodeRef value, Accept accept) {
+    addRef(value);
+    while (!throwingNow() && !accept(value))
+        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
+    if (throwingNow()) {
+        dropRef(value);
+        return gUnbound;
+    }
+    unrefKeep(value);
+    return value;
+}
 
 // Each returns the accepted value floating (or Unbound when a throw began).
 NodeRef readWord(NodeRef value);
