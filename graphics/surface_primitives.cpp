@@ -236,11 +236,7 @@ NodeRef primPensize(NodeRef) {
 }
 
 NodeRef primSetpenpattern(NodeRef inputs) {
-    NodeRef value = inputAt(inputs, 0);
-    addRef(value);
-    while (!throwingNow() && !isPairList(value))
-        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
-    dropRef(value);
+    freeIfUnreferenced(readAccepting(inputAt(inputs, 0), [](NodeRef v) { return isPairList(v); }));
     return gUnbound;
 }
 

@@ -228,11 +228,10 @@ NodeRef defineFrom(NodeRef inputs, bool macro) {
     if (name == gUnbound) return gUnbound;
     if ((nodeType(procedureOf(name)) & FlagPrim) && !primitivesMayChange())
         return raiseError(ErrorKind::IsPrimitive, name);
-    NodeRef text = inputAt(inputs, 1);
+    NodeRef text = readAccepting(inputAt(inputs, 1), isListOfLists);
+    if (text == gUnbound) return gUnbound;
     addRef(text);
-    while (!throwingNow() && !isListOfLists(text))
-        text = assignRef(text, raiseError(ErrorKind::BadInputRecoverable, text));
-    if (!throwingNow() && checkFormals(first(text))) {
+    if (checkFormals(first(text))) {
         NodeRef normalised = cons(numbersAsNumbers(first(text)), rest(text));
         addRef(normalised);
         defineProcedure(name, normalised, kNil, macro);
@@ -385,11 +384,11 @@ NodeRef readProcedureName(NodeRef value) {
         return v != gUnbound && (nodeType(v) & FlagWord) && !(nodeType(v) & FlagNumber) &&
                numberSyntax(v) == 0;
     };
-    addRef(value);
-    while (!throwingNow() && !acceptable(value))
-        value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
-    NodeRef name = throwingNow() ? gUnbound : intern(value);
-    dropRef(value);
+    NodeRef word = readAccepting(value, acceptable);
+    if (word == gUnbound) return gUnbound;
+    addRef(word);
+    NodeRef name = intern(word);
+    dropRef(word);
     return name;
 }
 
