@@ -348,14 +348,28 @@ NodeRef callSimple(NodeRef word, NodeRef procedure, NodeRef inputs) {
     return result;
 }
 
-// The primitive's answer for an input list of exactly two integers, when it has a
-// shortcut for them that can answer.
-bool integerPairResult(NodeRef procedure, NodeRef inputs, NodeRef& result) {
-    if (!inputs || !rest(inputs) || rest(rest(inputs))) return false;
-    NodeRef a = first(inputs), b = first(rest(inputs));
-    if (nodeType(a) != Integer || nodeType(b) != Integer) return false;
-    IntegerPairFn shortcut = integerPairFunction(primitiveIndex(procedure));
-    return shortcut && shortcut(integerValue(a), integerValue(b), result);
+// The answer of the primitive's shortcuts for inputs a and b, when one of them can answer.
+KESTREL_HOT bool pairShortcutAnswer(std::uint32_t index, NodeRef a, NodeRef b, NodeRef& result) {
+    if (nodeType(a) == Integer && nodeType(b) == Integer) {
+        IntegerPairFn shortcut = integerPairFunction(index);
+        if (shortcut && shortcut(integerValue(a), integerValue(b), result)) return true;
+    }
+    PairFn shortcut = pairShortcut(index);
+    return shortcut && shortcut(a, b, result);
+}
+
+KESTREL_HOT bool singleShortcutAnswer(std::uint32_t index, NodeRef a, NodeRef& result) {
+    SingleFn shortcut = singleShortcut(index);
+    return shortcut && shortcut(a, result);
+}
+
+// The same for an input list already collected, of one or two inputs.
+bool shortcutAnswer(NodeRef procedure, NodeRef inputs, NodeRef& result) {
+    if (!inputs) return false;
+    const std::uint32_t index = primitiveIndex(procedure);
+    if (!rest(inputs)) return singleShortcutAnswer(index, first(inputs), result);
+    if (rest(rest(inputs))) return false;
+    return pairShortcutAnswer(index, first(inputs), first(rest(inputs)), result);
 }
 
 // A call of one input, which goes to the primitive's shortcut when it has one that can
@@ -363,16 +377,13 @@ bool integerPairResult(NodeRef procedure, NodeRef inputs, NodeRef& result) {
 NodeRef evaluateSimpleSingle(NodeRef word, NodeRef procedure, NodeRef input) {
     NodeRef a = simpleInput(input, word);
     if (a == gUnbound) return gUnbound;
-    if (!gFlags.closing) {
-        SingleFn shortcut = singleShortcut(primitiveIndex(procedure));
-        NodeRef result;
-        if (shortcut && shortcut(a, result)) {
-            ++r.callCount;
-            addRef(result); // the input may be all that holds it
-            dropRef(a);
-            unrefKeep(result);
-            return result;
-        }
+    NodeRef result;
+    if (!gFlags.closing && singleShortcutAnswer(primitiveIndex(procedure), a, result)) {
+        ++r.callCount;
+        addRef(result); // the input may be all that holds it
+        dropRef(a);
+        unrefKeep(result);
+        return result;
     }
     NodeRef inputs = cons(a, kNil);
     addRef(inputs);
@@ -380,7 +391,7 @@ NodeRef evaluateSimpleSingle(NodeRef word, NodeRef procedure, NodeRef input) {
     return callSimple(word, procedure, inputs);
 }
 
-// A call of two inputs; two integers go to the primitive's shortcut when it has one.
+// A call of two inputs, which goes to the primitive's shortcuts when one can answer.
 NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
     NodeRef a = simpleInput(first(args), word);
     if (a == gUnbound) return gUnbound;
@@ -389,26 +400,14 @@ NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
         dropRef(a);
         return gUnbound;
     }
-    if (!gFlags.closing) {
-        const std::uint32_t index = primitiveIndex(procedure);
-        NodeRef result;
-        bool answered = false;
-        if (nodeType(a) == Integer && nodeType(b) == Integer) {
-            IntegerPairFn shortcut = integerPairFunction(index);
-            answered = shortcut && shortcut(integerValue(a), integerValue(b), result);
-        }
-        if (!answered) {
-            PairFn shortcut = pairShortcut(index);
-            answered = shortcut && shortcut(a, b, result);
-        }
-        if (answered) {
-            ++r.callCount;
-            addRef(result); // the inputs may be all that holds it
-            dropRef(a);
-            dropRef(b);
-            unrefKeep(result);
-            return result;
-        }
+    NodeRef result;
+    if (!gFlags.closing && pairShortcutAnswer(primitiveIndex(procedure), a, b, result)) {
+        ++r.callCount;
+        addRef(result); // the inputs may be all that holds it
+        dropRef(a);
+        dropRef(b);
+        unrefKeep(result);
+        return result;
     }
     NodeRef inputs = cons(a, cons(b, kNil));
     addRef(inputs);
@@ -454,6 +453,23 @@ NodeRef evaluateSimple(NodeRef e) {
     return callSimple(word, procedure, list);
 }
 
+// Runs a simple call as an instruction, without a frame: its value is kept in `value`
+// when the sequence wants one and is an error otherwise.
+KESTREL_HOT void runSimpleInstruction(NodeRef e, bool valueWanted) {
+    const int savedTail = r.tailFlag;
+    r.tailFlag = 0;
+    NodeRef v = evaluateSimple(e);
+    addRef(v);
+    r.tailFlag = savedTail;
+    if (v != gUnbound && !throwing()) {
+        if (valueWanted)
+            set(r.value, v);
+        else
+            raiseError(ErrorKind::DontSayWhatToDo, v);
+    }
+    dropRef(v);
+}
+
 // True when every instruction of the sequence is a simple call, which can neither
 // transfer control nor leave a frame behind.
 bool sequenceIsSimple(NodeRef expressions) {
@@ -475,18 +491,13 @@ bool runSimplePasses() {
     if (nodeType(tree) != ProcTree || !sequenceIsSimple(rest(third(tree)))) return false;
     addRef(tree);
     const ValueStatus savedStatus = r.valueStatus;
-    const int savedTail = r.tailFlag;
     r.valueStatus = ValueStatus::LoopBody;
-    r.tailFlag = 0;
     set(r.missingOutputCallee, r.currentName);
     bool finished = true;
     while (r.loopCount != 0) {
         ++r.repeatCount;
         for (NodeRef p = rest(third(tree)); p; p = rest(p)) {
-            NodeRef v = evaluateSimple(first(p));
-            addRef(v);
-            if (v != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, v);
-            dropRef(v);
+            runSimpleInstruction(first(p), false);
             if (r.stopState != StopState::Running) break;
         }
         if (r.loopCount > 0) --r.loopCount;
@@ -497,15 +508,11 @@ bool runSimplePasses() {
         }
     }
     r.valueStatus = savedStatus;
-    r.tailFlag = savedTail;
     set(r.value, gUnbound);
     dropRef(tree);
     return finished;
 }
 
-// Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
-// condition and literal lists: splices the chosen list's expressions in front of the rest
-// of the sequence, which is what the macro's result would do.
 // The truth of a condition's value: the words true and false in any case or alias; other
 // values are refused (error kind 7) and the handler's replacement tried. Nothing when a
 // throw began.
@@ -521,6 +528,9 @@ std::optional<bool> conditionTruth(NodeRef v) {
     return truth;
 }
 
+// Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
+// condition and literal lists: splices the chosen list's expressions in front of the rest
+// of the sequence, which is what the macro's result would do.
 void runLiteralConditional(NodeRef call) {
     ++r.callCount;
     NodeRef word = first(call);
@@ -919,18 +929,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             // An ordinary primitive call that is not the last instruction needs no frame.
             if (isSimpleCall(r.expression) && r.remaining && r.remaining != gUnbound &&
                 tailPrimitiveOf(first(r.remaining)) != indexStop) {
-                const int savedTail = r.tailFlag;
-                r.tailFlag = 0;
-                NodeRef v = evaluateSimple(r.expression);
-                addRef(v);
-                r.tailFlag = savedTail;
-                if (v != gUnbound && !throwing()) {
-                    if (vs == ValueStatus::Required || vs == ValueStatus::Accepting)
-                        set(r.value, v);
-                    else
-                        raiseError(ErrorKind::DontSayWhatToDo, v);
-                }
-                dropRef(v);
+                runSimpleInstruction(r.expression,
+                                     vs == ValueStatus::Required || vs == ValueStatus::Accepting);
                 label = LabelSequenceLoop;
                 break;
             }
@@ -938,13 +938,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             // frame of its own only to find that a loop body outputs nothing.
             if (!r.remaining && vs == ValueStatus::LoopBody && isSimpleCall(r.expression)) {
                 set(r.missingOutputCallee, r.currentName);
-                const int savedTail = r.tailFlag;
-                r.tailFlag = 0;
-                NodeRef v = evaluateSimple(r.expression);
-                addRef(v);
-                r.tailFlag = savedTail;
-                if (v != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, v);
-                dropRef(v);
+                runSimpleInstruction(r.expression, false);
                 label = LabelSequenceLoop;
                 break;
             }
@@ -1223,7 +1217,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             if (nodeType(p) & FlagPrim) {
                 if (!throwing() && !gFlags.closing) {
                     NodeRef v;
-                    if (!integerPairResult(p, r.inputs, v))
+                    if (!shortcutAnswer(p, r.inputs, v))
                         v = primitiveFunction(primitiveIndex(p))(r.inputs);
                     set(r.value, v);
                 } else {
