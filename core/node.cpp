@@ -418,12 +418,7 @@ NodeRef makeColon(NodeRef word) {
 }
 
 NodeRef makeCaseWord(NodeRef spelled, NodeRef symbol) {
-    addRef(spelled);
-    addRef(symbol);
-    NodeRef n = newNode(CaseWord);
-    node(n).first = spelled;
-    node(n).rest = symbol;
-    return n;
+    return makeLinked(CaseWord, spelled, symbol);
 }
 
 NodeRef makeSourceLine(NodeRef parsedLine, NodeRef sourceLine) {

@@ -206,14 +206,18 @@ bool memoryReserveMissing();
 
 // ---- constructors -------------------------------------------------------------------
 
-inline NodeRef cons(NodeRef x, NodeRef y) {
+// A node of the type holding x and y in its first two slots.
+inline NodeRef makeLinked(std::uint16_t type, NodeRef x, NodeRef y) {
     // Hold the parts while allocating: running out of nodes must not free them.
     addRef(x);
     addRef(y);
-    NodeRef n = newNode(Pair);
+    NodeRef n = newNode(type);
     node(n).first = x;
     node(n).rest = y;
     return n;
+}
+inline NodeRef cons(NodeRef x, NodeRef y) {
+    return makeLinked(Pair, x, y);
 }
 // Builds a new list front to back, holding it while it grows.
 class ListBuilder {
