@@ -312,14 +312,9 @@ KESTREL_HOT NodeRef leafValue(NodeRef e) {
     return gUnbound;
 }
 
-// One input of a simple call, held; Unbound when a throw began. An input that outputs
-// nothing is reported against the call and the handler's value taken instead.
-NodeRef simpleInput(NodeRef input, NodeRef word) {
-    if (NodeRef leaf = leafValue(input); leaf != gUnbound) {
-        addRef(leaf);
-        return leaf;
-    }
-    NodeRef v = evaluateSimple(input);
+// Holds the value v that the simple input computed; Unbound when a throw began. An input
+// that output nothing is reported against the call and the handler's value taken instead.
+NodeRef holdInput(NodeRef v, NodeRef input, NodeRef word) {
     addRef(v);
     if (v == gUnbound && !throwing()) {
         set(r.missingOutputName, isPairList(input) ? first(input) : input);
@@ -331,6 +326,15 @@ NodeRef simpleInput(NodeRef input, NodeRef word) {
         return gUnbound;
     }
     return v;
+}
+
+// One input of a simple call, held; Unbound when a throw began.
+KESTREL_HOT NodeRef simpleInput(NodeRef input, NodeRef word) {
+    if (NodeRef leaf = leafValue(input); leaf != gUnbound) {
+        addRef(leaf);
+        return leaf;
+    }
+    return holdInput(evaluateSimple(input), input, word);
 }
 
 NodeRef callSimple(NodeRef word, NodeRef procedure, NodeRef inputs) {
@@ -348,11 +352,26 @@ NodeRef callSimple(NodeRef word, NodeRef procedure, NodeRef inputs) {
     return result;
 }
 
+// The node of an integer shortcut's answer, floating; Unbound when it declined.
+KESTREL_HOT NodeRef integerAnswerNode(IntegerAnswer answer, std::int32_t value) {
+    switch (answer) {
+    case IntegerAnswer::Integer: return makeInteger(value);
+    case IntegerAnswer::True: return truthWord(true);
+    case IntegerAnswer::False: return truthWord(false);
+    case IntegerAnswer::Declined: break;
+    }
+    return gUnbound;
+}
+
 // The answer of the primitive's shortcuts for inputs a and b, when one of them can answer.
 KESTREL_HOT bool pairShortcutAnswer(std::uint32_t index, NodeRef a, NodeRef b, NodeRef& result) {
     if (nodeType(a) == Integer && nodeType(b) == Integer) {
-        IntegerPairFn shortcut = integerPairFunction(index);
-        if (shortcut && shortcut(integerValue(a), integerValue(b), result)) return true;
+        if (IntegerPairFn shortcut = integerPairFunction(index)) {
+            std::int32_t value = 0;
+            const IntegerAnswer answer = shortcut(integerValue(a), integerValue(b), value);
+            result = integerAnswerNode(answer, value);
+            if (result != gUnbound) return true;
+        }
     }
     PairFn shortcut = pairShortcut(index);
     return shortcut && shortcut(a, b, result);
@@ -391,15 +410,9 @@ NodeRef evaluateSimpleSingle(NodeRef word, NodeRef procedure, NodeRef input) {
     return callSimple(word, procedure, inputs);
 }
 
-// A call of two inputs, which goes to the primitive's shortcuts when one can answer.
-NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
-    NodeRef a = simpleInput(first(args), word);
-    if (a == gUnbound) return gUnbound;
-    NodeRef b = simpleInput(first(rest(args)), word);
-    if (b == gUnbound) {
-        dropRef(a);
-        return gUnbound;
-    }
+// Calls the primitive of two held inputs, through its shortcuts when one can answer, and
+// drops the inputs.
+NodeRef applyPair(NodeRef word, NodeRef procedure, NodeRef a, NodeRef b) {
     NodeRef result;
     if (!gFlags.closing && pairShortcutAnswer(primitiveIndex(procedure), a, b, result)) {
         ++r.callCount;
@@ -414,6 +427,109 @@ NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
     dropRef(a);
     dropRef(b);
     return callSimple(word, procedure, inputs);
+}
+
+// A call of two inputs, which goes to the primitive's shortcuts when one can answer.
+NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
+    NodeRef a = simpleInput(first(args), word);
+    if (a == gUnbound) return gUnbound;
+    NodeRef b = simpleInput(first(rest(args)), word);
+    if (b == gUnbound) {
+        dropRef(a);
+        return gUnbound;
+    }
+    return applyPair(word, procedure, a, b);
+}
+
+// ---- integer arithmetic without nodes ------------------------------------------------
+
+// An input of an integer shortcut: a machine integer, which needs neither a node nor a
+// reference, or else a held value. Nested arithmetic on integers makes no node until the
+// outermost call's answer.
+struct Operand {
+    bool isInteger = false;
+    std::int32_t integer = 0;
+    NodeRef value = kNil; // held when not an integer; Unbound when a throw began
+
+    NodeRef held() {
+        if (isInteger) {
+            value = makeInteger(integer);
+            addRef(value);
+            isInteger = false;
+        }
+        return value;
+    }
+};
+
+KESTREL_HOT bool isIntegerPairCall(NodeRef e) {
+    if (!isSimpleCall(e)) return false;
+    NodeRef args = rest(e);
+    return args && rest(args) && !rest(rest(args)) &&
+           integerPairFunction(primitiveIndex(third(e))) != nullptr;
+}
+
+void integerPairCall(NodeRef call, Operand& out);
+
+// Computes one input of an integer shortcut; false when a throw began.
+KESTREL_HOT bool computeOperand(NodeRef e, NodeRef word, Operand& out) {
+    NodeRef leaf = leafValue(e);
+    if (leaf != gUnbound) {
+        if (node(leaf).type == Integer) {
+            out.isInteger = true;
+            out.integer = integerValue(leaf);
+            return true;
+        }
+        addRef(leaf);
+        out.value = leaf;
+        return true;
+    }
+    if (isIntegerPairCall(e)) {
+        integerPairCall(e, out);
+        if (out.isInteger) return true;
+        out.value = holdInput(out.value, e, word); // out.value was floating
+    } else {
+        out.value = holdInput(evaluateSimple(e), e, word);
+    }
+    if (out.value == gUnbound) return false;
+    if (nodeType(out.value) == Integer) { // a number another call output: only its value counts
+        out.integer = integerValue(out.value);
+        out.isInteger = true;
+        dropRef(out.value);
+    }
+    return true;
+}
+
+// A simple call of a primitive with an integer shortcut and two inputs. Its answer, when
+// the shortcut gives an integer, is left as one; otherwise it is a floating value, or
+// Unbound when a throw began or the call output nothing.
+void integerPairCall(NodeRef call, Operand& out) {
+    NodeRef word = first(call), procedure = third(call), args = rest(call);
+    Operand a, b;
+    out.isInteger = false;
+    out.value = gUnbound;
+    if (!computeOperand(first(args), word, a)) return;
+    if (!computeOperand(first(rest(args)), word, b)) {
+        if (!a.isInteger) dropRef(a.value);
+        return;
+    }
+    if (a.isInteger && b.isInteger && !gFlags.closing) {
+        const std::uint32_t index = primitiveIndex(procedure);
+        std::int32_t value = 0;
+        const IntegerAnswer answer = integerPairFunction(index)(a.integer, b.integer, value);
+        if (answer == IntegerAnswer::Integer) {
+            ++r.callCount;
+            out.isInteger = true;
+            out.integer = value;
+            return;
+        }
+        if (answer != IntegerAnswer::Declined) {
+            ++r.callCount;
+            out.value = truthWord(answer == IntegerAnswer::True);
+            return;
+        }
+    }
+    NodeRef x = a.held();
+    out.value = applyPair(word, procedure, x, b.held());
 }
 
 // Computes a simple expression (see isSimpleExpression) without the control stack: the
@@ -439,8 +555,24 @@ NodeRef evaluateSimple(NodeRef e) {
     NodeRef word = first(e);
     NodeRef procedure = third(e); // the primitive the tree was built for
     NodeRef args = rest(e);
-    if (args && rest(args) && !rest(rest(args))) return evaluateSimplePair(word, procedure, args);
-    if (args && !rest(args)) return evaluateSimpleSingle(word, procedure, first(args));
+    if (!args) {
+        NodeRef result;
+        if (NullaryFn shortcut = nullaryShortcut(primitiveIndex(procedure));
+            shortcut && !gFlags.closing && shortcut(result)) {
+            ++r.callCount;
+            return result;
+        }
+        return callSimple(word, procedure, kNil);
+    }
+    if (rest(args) && !rest(rest(args))) {
+        if (integerPairFunction(primitiveIndex(procedure))) {
+            Operand answer;
+            integerPairCall(e, answer);
+            return answer.isInteger ? makeInteger(answer.integer) : answer.value;
+        }
+        return evaluateSimplePair(word, procedure, args);
+    }
+    if (!rest(args)) return evaluateSimpleSingle(word, procedure, first(args));
     ListBuilder inputs;
     for (NodeRef p = args; p; p = rest(p)) {
         NodeRef v = simpleInput(first(p), word);

@@ -502,6 +502,7 @@ std::array<PrimitiveFn, kPrimitiveCount> functions = makeUnbound();
 IntegerPairFn detail::gIntegerPairs[kPrimitiveCount] = {};
 PairFn detail::gPairShortcuts[kPrimitiveCount] = {};
 SingleFn detail::gSingleShortcuts[kPrimitiveCount] = {};
+NullaryFn detail::gNullaryShortcuts[kPrimitiveCount] = {};
 
 std::span<const PrimitiveEntry> primitiveTable() {
     return kTable;
@@ -544,6 +545,10 @@ void bindPairShortcut(std::string_view name, PairFn function) {
 
 void bindSingleShortcut(std::string_view name, SingleFn function) {
     if (const auto row = rowNamed(name)) detail::gSingleShortcuts[*row] = function;
+}
+
+void bindNullaryShortcut(std::string_view name, NullaryFn function) {
+    if (const auto row = rowNamed(name)) detail::gNullaryShortcuts[*row] = function;
 }
 
 bool primitiveRunsWithoutFrame(std::uint32_t index) {

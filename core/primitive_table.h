@@ -19,10 +19,12 @@
 namespace kestrel {
 
 using PrimitiveFn = NodeRef (*)(NodeRef inputs);
-// A primitive's shortcut for exactly two integer inputs: sets the result without an input
-// list being made, or returns false when only the full primitive can answer (an overflow,
-// a zero divisor). Its result must be the one the full primitive would give.
-using IntegerPairFn = bool (*)(std::int32_t a, std::int32_t b, NodeRef& result);
+// A primitive's shortcut for exactly two integer inputs answers without an input list or a
+// node being made: an integer (in `value`), a truth, or Declined when only the full
+// primitive can answer (an overflow, a zero divisor). Its answer must be the one the full
+// primitive would give.
+enum class IntegerAnswer : std::uint8_t { Declined, Integer, False, True };
+using IntegerPairFn = IntegerAnswer (*)(std::int32_t a, std::int32_t b, std::int32_t& value);
 
 struct PrimitiveEntry {
     const char* name;
@@ -57,6 +59,15 @@ extern SingleFn gSingleShortcuts[];
 }
 inline SingleFn singleShortcut(std::uint32_t index) {
     return detail::gSingleShortcuts[index];
+}
+// The same for a call without inputs.
+using NullaryFn = bool (*)(NodeRef& result);
+void bindNullaryShortcut(std::string_view name, NullaryFn function);
+namespace detail {
+extern NullaryFn gNullaryShortcuts[];
+}
+inline NullaryFn nullaryShortcut(std::uint32_t index) {
+    return detail::gNullaryShortcuts[index];
 }
 namespace detail {
 extern IntegerPairFn gIntegerPairs[];

@@ -458,16 +458,16 @@ NodeRef primRound(NodeRef inputs) {
 
 // ---- shortcuts for two integer inputs -------------------------------------------------
 
-template <Fold op> bool integerPair(std::int32_t a, std::int32_t b, NodeRef& result) {
-    if (integerStep(op, a, b, kNil) != Step::Done) return false;
-    result = makeInteger(a);
-    return true;
+template <Fold op> IntegerAnswer integerPair(std::int32_t a, std::int32_t b, std::int32_t& value) {
+    if (integerStep(op, a, b, kNil) != Step::Done) return IntegerAnswer::Declined;
+    value = a;
+    return IntegerAnswer::Integer;
 }
 
-bool remainderPair(std::int32_t a, std::int32_t b, NodeRef& result) {
-    if (b == 0) return false; // the full primitive reports the zero divisor
-    result = makeInteger(remainderOf(a, b));
-    return true;
+IntegerAnswer remainderPair(std::int32_t a, std::int32_t b, std::int32_t& value) {
+    if (b == 0) return IntegerAnswer::Declined; // the full primitive reports the zero divisor
+    value = remainderOf(a, b);
+    return IntegerAnswer::Integer;
 }
 
 void bindIntegerPairs() {

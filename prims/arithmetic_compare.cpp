@@ -79,9 +79,8 @@ NodeRef primEq(NodeRef inputs) {
 }
 
 template <typename Accept> IntegerPairFn comparisonPair() {
-    return [](std::int32_t a, std::int32_t b, NodeRef& result) {
-        result = truthWord(Accept{}(a, b));
-        return true;
+    return [](std::int32_t a, std::int32_t b, std::int32_t&) {
+        return Accept{}(a, b) ? IntegerAnswer::True : IntegerAnswer::False;
     };
 }
 

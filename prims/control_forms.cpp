@@ -142,6 +142,10 @@ void registerControlForms() {
     bindPrimitive("repeat", primRepeat);
     bindPrimitive("forever", primForever);
     bindPrimitive("repcount", primRepcount);
+    bindNullaryShortcut("repcount", [](NodeRef& result) {
+        result = primRepcount(kNil);
+        return true;
+    });
     bindPrimitive("catch", primCatch);
     bindPrimitive("?", primSlot);
 }
