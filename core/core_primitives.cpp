@@ -44,8 +44,7 @@ NodeRef primLocal(NodeRef inputs) {
     if (tailFlag() != 0) return gUnbound;
     NodeRef names = inputs;
     if (inputs && !rest(inputs) && isList(first(inputs))) names = first(inputs);
-    NodeRef mark = bindingsTop();
-    addRef(mark);
+    const BindingMark mark = bindingsTop();
     for (NodeRef p = names; isPairList(p); p = rest(p)) {
         NodeRef name = first(p);
         addRef(name);
@@ -61,7 +60,6 @@ NodeRef primLocal(NodeRef inputs) {
         dropRef(name);
         if (checkStop(false)) break;
     }
-    dropRef(mark);
     setFrameMark(bindingsTop());
     return gUnbound;
 }

@@ -44,12 +44,12 @@ struct Registers {
     NodeRef contextProcedure = kNil;
     NodeRef contextLine = kNil;
     NodeRef slotValues = kNil;
-    NodeRef bindings = kNil;
-    NodeRef frameMark = kNil;
+    // The position of the binding stack when the current procedure or template started.
+    BindingMark frameMark = 0;
     // Formal binding in progress: the formals and inputs still to bind, and the mark.
     NodeRef bindFormals = kNil;
     NodeRef bindInputs = kNil;
-    NodeRef bindMark = kNil;
+    BindingMark bindMark = 0;
     // The innermost loop.
     NodeRef loopList = kNil;
     std::int32_t loopCount = 0;
@@ -176,6 +176,60 @@ class ControlStack {
     }
     std::size_t base_;
 };
+
+// ---- the binding stack --------------------------------------------------------------
+
+// The variables that procedures, templates and `local` have bound, each with the value it
+// had before, innermost on top; a mark is a position in it. Names are symbols, which live
+// as long as the workspace, so only the saved values are counted references. Like the
+// control stack it counts against the node budget.
+struct Binding {
+    NodeRef name;
+    NodeRef saved;
+};
+
+class BindingStack {
+  public:
+    ~BindingStack() { std::free(data_); }
+    BindingMark top() const { return BindingMark(size_); }
+    // True when the name is bound above the mark.
+    bool boundAbove(NodeRef name, BindingMark mark) const {
+        for (std::size_t i = size_; i > mark; --i) {
+            NodeRef saved = data_[i - 1].name;
+            if (saved == name || symbolOf(saved) == symbolOf(name)) return true;
+        }
+        return false;
+    }
+    // False when this binding is the first past the budget; it is kept all the same.
+    bool push(NodeRef name, NodeRef saved) {
+        if (size_ == capacity_ && !grow()) return false;
+        addRef(saved);
+        data_[size_++] = {name, saved};
+        return size_ <= limit_;
+    }
+    // Puts back the saved values above the mark.
+    void unwind(BindingMark mark) {
+        while (size_ > mark) {
+            const Binding b = data_[--size_];
+            setValue(b.name, b.saved);
+            dropRef(b.saved);
+        }
+    }
+
+  private:
+    bool grow() {
+        if (!data_) limit_ = controlStackLimit();
+        std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
+        auto* data = static_cast<Binding*>(std::realloc(data_, capacity * sizeof(Binding)));
+        if (!data) return false;
+        data_ = data;
+        capacity_ = capacity;
+        return true;
+    }
+    Binding* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0, limit_ = 0;
+};
+BindingStack bindings;
 
 // ---- helpers ------------------------------------------------------------------------
 
@@ -785,11 +839,11 @@ void dropMissingOutputCallee() {
     set(r.missingOutputCallee, kNil);
 }
 
-NodeRef bindingsTop() {
-    return r.bindings;
+BindingMark bindingsTop() {
+    return bindings.top();
 }
-void setFrameMark(NodeRef mark) {
-    set(r.frameMark, mark);
+void setFrameMark(BindingMark mark) {
+    r.frameMark = mark;
 }
 
 void initEvaluator() {
@@ -809,24 +863,18 @@ void initEvaluator() {
     set(r.throwTag, gUnbound);
 }
 
-void bindVariable(NodeRef name, NodeRef mark) {
-    for (NodeRef p = r.bindings; p && p != mark; p = rest(p)) {
-        NodeRef saved = first(first(p));
-        if (saved == name || symbolOf(saved) == symbolOf(name)) return;
+void bindVariable(NodeRef name, BindingMark mark) {
+    if (bindings.boundAbove(name, mark)) return;
+    if (!bindings.push(name, valueOf(name))) {
+        raiseError(ErrorKind::OutOfMemory, kNil);
+        return;
     }
-    NodeRef cell = cons(name, kNil);
-    setThird(cell, valueOf(name));
-    pushList(cell, r.bindings);
     if (gFlagCounts.variablesStepped && hasFlag(name, VariableStepped))
         raiseError(ErrorKind::ShadowedByLocal, name);
 }
 
-void unwindBindings(NodeRef mark) {
-    while (r.bindings && r.bindings != mark) {
-        NodeRef cell = first(r.bindings);
-        setValue(first(cell), third(cell));
-        popList(r.bindings);
-    }
+void unwindBindings(BindingMark mark) {
+    bindings.unwind(mark);
 }
 
 bool checkStopNow(bool pump) {
@@ -950,12 +998,11 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
     // Entry: save every register this run may change, so a nested run (the error action,
     // pause, loading a file) leaves the outer one as it found it.
     NodeRef* saved[] = {
-        &r.expression,        &r.remaining,           &r.inputs,           &r.procedure,
-        &r.instructionList,   &r.currentName,         &r.currentProcedure, &r.previousProcedure,
-        &r.currentLine,       &r.previousLine,        &r.slotValues,       &r.frameMark,
-        &r.missingOutputName, &r.missingOutputCallee, &r.contextName,      &r.contextProcedure,
-        &r.contextLine,       &r.bindFormals,         &r.bindInputs,       &r.bindMark,
-        &r.loopList};
+        &r.expression,          &r.remaining,    &r.inputs,           &r.procedure,
+        &r.instructionList,     &r.currentName,  &r.currentProcedure, &r.previousProcedure,
+        &r.currentLine,         &r.previousLine, &r.slotValues,       &r.missingOutputName,
+        &r.missingOutputCallee, &r.contextName,  &r.contextProcedure, &r.contextLine,
+        &r.bindFormals,         &r.bindInputs,   &r.loopList};
     constexpr std::size_t kSaved = std::size(saved);
     NodeRef savedValues[kSaved];
     for (std::size_t i = 0; i < kSaved; ++i) {
@@ -965,9 +1012,9 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
     const int savedTail = r.tailFlag, savedTest = r.testValue;
     const std::int32_t savedLoopCount = r.loopCount;
     const ValueStatus savedStatus = r.valueStatus;
-    set(r.frameMark, r.bindings);
-    NodeRef entryMark = r.bindings;
-    addRef(entryMark);
+    const BindingMark savedFrameMark = r.frameMark, savedBindMark = r.bindMark;
+    const BindingMark entryMark = bindings.top();
+    r.frameMark = entryMark;
 
     ControlStack stack;
     std::uint32_t resume = PointDone;
@@ -991,7 +1038,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case PointDone: {
             unwindBindings(entryMark);
-            dropRef(entryMark);
+            r.frameMark = savedFrameMark;
+            r.bindMark = savedBindMark;
             for (std::size_t i = 0; i < kSaved; ++i) {
                 set(*saved[i], savedValues[i]);
                 dropRef(savedValues[i]);
@@ -1181,9 +1229,10 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             stack.pushInt(int(r.valueStatus));
             stack.save(r.currentProcedure, r.previousProcedure);
             stack.save(r.currentLine, r.previousLine);
-            stack.save(r.frameMark, r.procedure);
+            stack.pushInt(std::int32_t(r.frameMark));
+            stack.save(r.procedure, kNil);
             stack.save(r.slotValues, r.inputs);
-            set(r.frameMark, r.bindings);
+            r.frameMark = bindings.top();
             r.tailFlag = 0;
             pushPoint(PointAfterInstruction);
             label = LabelEvalExpression;
@@ -1231,7 +1280,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case LabelCollectInputs:
             stack.pushInt(r.tailFlag);
-            stack.save(r.frameMark, kNil);
+            stack.pushInt(std::int32_t(r.frameMark));
             stack.pushInt(int(r.valueStatus));
             stack.pushInt(r.testValue);
             stack.save(r.contextName, r.contextProcedure);
@@ -1269,7 +1318,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             stack.save(r.remaining, r.currentName);
             stack.save(r.currentProcedure, r.previousProcedure);
             stack.save(r.currentLine, r.previousLine);
-            set(r.frameMark, r.bindings);
+            r.frameMark = bindings.top();
             r.tailFlag = -1;
             r.valueStatus = ValueStatus::Required;
             setContext(r.currentName);
@@ -1302,12 +1351,11 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         }
 
         case LabelInputsDone: {
-            NodeRef ignored = kNil;
             stack.restore(r.contextLine, r.missingOutputCallee);
             stack.restore(r.contextName, r.contextProcedure);
             r.testValue = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
-            stack.restore(r.frameMark, ignored);
+            r.frameMark = BindingMark(stack.popInt());
             r.tailFlag = stack.popInt();
             if (throwing()) {
                 set(r.value, gUnbound);
@@ -1364,7 +1412,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 ++r.traceDepth;
                 writeFormatted(currentWriter(), "( %s ", {r.currentName});
             }
-            set(r.bindMark, r.frameMark);
+            r.bindMark = r.frameMark;
             set(r.bindFormals, first(procedureText(p)));
             set(r.bindInputs, r.inputs);
             label = LabelBindFormals;
@@ -1394,18 +1442,20 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                     // An optional input without a value: run its default expression.
                     stack.save(r.currentName, r.procedure);
                     stack.save(r.bindFormals, r.bindInputs);
-                    stack.save(r.bindMark, r.inputs);
+                    stack.pushInt(std::int32_t(r.bindMark));
+                    stack.save(r.inputs, kNil);
                     stack.save(r.remaining, r.instructionList);
                     stack.save(r.currentProcedure, r.previousProcedure);
                     stack.save(r.currentLine, r.previousLine);
-                    stack.save(r.frameMark, r.slotValues);
+                    stack.pushInt(std::int32_t(r.frameMark));
+                    stack.save(r.slotValues, kNil);
                     stack.pushInt(int(r.valueStatus));
                     stack.pushInt(r.tailFlag);
                     stack.pushInt(r.testValue);
                     stack.pushInt(r.callTraced);
                     r.valueStatus = ValueStatus::Required;
                     r.tailFlag = 0;
-                    set(r.frameMark, r.bindings);
+                    r.frameMark = bindings.top();
                     set(r.instructionList, rest(formal));
                     pushPoint(PointAfterDefault);
                     label = PointRunSequence;
@@ -1429,11 +1479,16 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             r.testValue = stack.popInt();
             r.tailFlag = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
-            stack.restore(r.frameMark, r.slotValues);
-            stack.restore(r.currentLine, r.previousLine);
-            stack.restore(r.currentProcedure, r.previousProcedure);
-            stack.restore(r.remaining, r.instructionList);
-            stack.restore(r.bindMark, r.inputs);
+            {
+                NodeRef unused = kNil;
+                stack.restore(r.slotValues, unused);
+                r.frameMark = BindingMark(stack.popInt());
+                stack.restore(r.currentLine, r.previousLine);
+                stack.restore(r.currentProcedure, r.previousProcedure);
+                stack.restore(r.remaining, r.instructionList);
+                stack.restore(r.inputs, unused);
+                r.bindMark = BindingMark(stack.popInt());
+            }
             stack.restore(r.bindFormals, r.bindInputs);
             stack.restore(r.currentName, r.procedure);
             NodeRef v = r.value;
@@ -1486,7 +1541,11 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         case PointAfterInstruction: {
             unwindBindings(r.frameMark);
             stack.restore(r.slotValues, r.inputs);
-            stack.restore(r.frameMark, r.procedure);
+            {
+                NodeRef unused = kNil;
+                stack.restore(r.procedure, unused);
+            }
+            r.frameMark = BindingMark(stack.popInt());
             stack.restore(r.currentLine, r.previousLine);
             stack.restore(r.currentProcedure, r.previousProcedure);
             r.valueStatus = ValueStatus(stack.popInt());
@@ -1661,16 +1720,17 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 } else {
                     if (!inTail) {
                         stack.pushInt(int(r.valueStatus));
-                        stack.save(r.frameMark, r.bindings);
+                        stack.pushInt(std::int32_t(r.frameMark));
+                        stack.pushInt(std::int32_t(bindings.top()));
                         pushPoint(PointUnwindTemplate);
                         r.valueStatus = ValueStatus::Accepting;
-                        set(r.frameMark, r.bindings);
+                        r.frameMark = bindings.top();
                     }
                     if (isList(first(proc))) {
                         // Explicit slots: the names become local and take the inputs in order.
                         r.tailFlag = 0;
                         NodeRef in = ins;
-                        NodeRef mark = r.bindings;
+                        const BindingMark mark = bindings.top();
                         for (NodeRef n = first(proc); isPairList(n) && !throwing(); n = rest(n)) {
                             if (!in) {
                                 raiseError(ErrorKind::NotEnoughInputs, proc);
@@ -1682,7 +1742,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                             in = rest(in);
                         }
                         if (in && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
-                        set(r.frameMark, r.bindings);
+                        r.frameMark = bindings.top();
                         set(r.instructionList, rest(proc));
                     } else {
                         set(r.slotValues, ins);
@@ -1698,12 +1758,10 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         }
 
         case PointUnwindTemplate: {
-            NodeRef outer = kNil, mark = kNil;
-            stack.restore(outer, mark);
+            const BindingMark mark = BindingMark(stack.popInt());
+            const BindingMark outer = BindingMark(stack.popInt());
             unwindBindings(mark);
-            set(r.frameMark, outer);
-            dropRef(outer);
-            dropRef(mark);
+            r.frameMark = outer;
             r.valueStatus = ValueStatus(stack.popInt());
             label = LabelContinue;
             break;
@@ -1745,7 +1803,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 break;
             }
             ++r.repeatCount;
-            stack.save(r.loopList, r.frameMark);
+            stack.save(r.loopList, kNil);
+            stack.pushInt(std::int32_t(r.frameMark));
             stack.pushInt(r.loopCount);
             stack.pushInt(r.repeatCount);
             stack.pushInt(int(r.valueStatus));
@@ -1763,7 +1822,11 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             r.valueStatus = ValueStatus(stack.popInt());
             r.repeatCount = stack.popInt();
             r.loopCount = stack.popInt();
-            stack.restore(r.loopList, r.frameMark);
+            r.frameMark = BindingMark(stack.popInt());
+            {
+                NodeRef unused = kNil;
+                stack.restore(r.loopList, unused);
+            }
             label = LabelLoopNextPass;
             const ValueStatus vs = r.valueStatus;
             if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&

@@ -103,11 +103,13 @@ NodeRef evaluate(NodeRef list, ResumePoint start);
 void runLine(NodeRef list);
 NodeRef runForValue(NodeRef list);
 
-// Local variables: save the variable's value for a binding above the mark.
-NodeRef bindingsTop();
-void bindVariable(NodeRef name, NodeRef mark);
-void unwindBindings(NodeRef mark);
-void setFrameMark(NodeRef mark);
+// Local variables: save the variable's value for a binding above the mark, a position in
+// the stack of bindings.
+using BindingMark = std::uint32_t;
+BindingMark bindingsTop();
+void bindVariable(NodeRef name, BindingMark mark);
+void unwindBindings(BindingMark mark);
+void setFrameMark(BindingMark mark);
 
 // The run-time flags shared with the host.
 struct RuntimeFlags {
