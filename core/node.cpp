@@ -27,9 +27,10 @@ std::size_t usableBytes = 0; // from the start of the range, rounded to whole pa
 bool reserveNodeRange() {
     if (gNodes) return true;
     // As much of the 32-bit handle space as the host lets us reserve.
-    for (std::size_t segments = (std::size_t(1) << 32) / kNodesPerSegment; segments >= 1024;
+    constexpr std::size_t kSegmentBytes = kNodesPerSegment * sizeof(Node);
+    for (std::size_t segments = (std::size_t(1) << 32) / kSegmentBytes; segments >= 1024;
          segments /= 2) {
-        void* range = mmap(nullptr, segments * kNodesPerSegment * sizeof(Node), PROT_NONE,
+        void* range = mmap(nullptr, segments * kSegmentBytes, PROT_NONE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range != MAP_FAILED) {
             gNodes = static_cast<Node*>(range);
@@ -79,7 +80,7 @@ bool addSegment() {
         n.refCount = 0;
         n.first = n.third = 0;
         n.rest = freeList;
-        freeList = NodeRef(i);
+        freeList = NodeRef(i * sizeof(Node)); // the handle is the node's byte offset
     }
     return true;
 }

@@ -77,14 +77,16 @@ static_assert(sizeof(Node) == 18, "a node is 18 bytes");
 
 constexpr int kNodesPerSegment = 1000;
 
-// All segments lie end to end in one reserved address range, so a handle is simply the
-// index of its node there and translation is one address computation. Segment s holds
-// handles s*1000 to s*1000+999; segment 0 is never made, so no node has handle 0.
+// All segments lie end to end in one reserved address range, and a handle is the byte
+// offset of its node there (its index times 18), so translation is a single addition
+// that address arithmetic does for free. Segment s holds the nodes of index s*1000 to
+// s*1000+999; segment 0 is never made, so no node has handle 0. 32-bit offsets reach
+// 238 million nodes, 4.3 GB of node memory.
 extern Node* gNodes;
 extern NodeRef gUnbound;
 
 inline Node& node(NodeRef n) {
-    return gNodes[n];
+    return *reinterpret_cast<Node*>(reinterpret_cast<char*>(gNodes) + n);
 }
 inline std::uint16_t nodeType(NodeRef n) {
     return n ? node(n).type : std::uint16_t(EmptyList);
