@@ -222,6 +222,10 @@ unsigned char lowerChar(unsigned char c) {
     return tables->lower[c];
 }
 
+const unsigned char* lowerCaseTable() {
+    return tables->lower.data();
+}
+
 unsigned char upperChar(unsigned char c) {
     return tables->upper[c];
 }

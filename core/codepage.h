@@ -41,6 +41,10 @@ unsigned char upperChar(unsigned char c);
 // True when lower-casing leaves the character unchanged (so also for non-letters).
 bool isLowerChar(unsigned char c);
 
+// The lowerChar mapping as a table of 256 bytes, for loops that compare many texts; valid
+// until the code page changes.
+const unsigned char* lowerCaseTable();
+
 // Compares n characters of a and b, case ignored, in the order described above;
 // returns -1, 0 or 1.
 int compareIgnoringCase(const char* a, const char* b, std::size_t n);

@@ -5,6 +5,8 @@
 #include "core/primitive_table.h"
 #include "prims/data_support.h"
 
+#include <charconv>
+#include <cstring>
 #include <string>
 
 namespace kestrel {
@@ -72,6 +74,33 @@ NodeRef primWord(NodeRef inputs) {
     return makeString(text.data(), text.size(), escaped ? BarString : PlainString);
 }
 
+// Appends the text of a plain word or an integer at `out`; false for anything else
+// (escaped text, floats, lists) or when it does not fit, which the full primitive joins.
+bool appendPlainText(NodeRef v, char*& out, char* end) {
+    if (nodeType(v) == CaseWord) v = first(v);
+    const std::uint16_t type = nodeType(v);
+    if (type == Integer) {
+        auto [ptr, error] = std::to_chars(out, end, integerValue(v));
+        if (error != std::errc()) return false;
+        out = ptr;
+        return true;
+    }
+    if (type != PlainString || stringLength(v) > std::size_t(end - out)) return false;
+    std::memcpy(out, stringChars(v), stringLength(v));
+    out += stringLength(v);
+    return true;
+}
+
+// word of two plain words or integers without an input list or a text in between.
+bool wordOfPair(NodeRef a, NodeRef b, NodeRef& result) {
+    char buffer[256];
+    char* out = buffer;
+    char* const end = buffer + sizeof buffer;
+    if (!appendPlainText(a, out, end) || !appendPlainText(b, out, end)) return false;
+    result = makeString(buffer, std::size_t(out - buffer), PlainString);
+    return true;
+}
+
 NodeRef primArray(NodeRef inputs) {
     std::optional<std::int32_t> size = readNonNegativeInteger(inputAt(inputs, 0));
     if (!size) return gUnbound;
@@ -97,6 +126,7 @@ void registerBuilderPrimitives() {
     bindPrimitive("sentence", primSentence);
     bindPrimitive("se", primSentence);
     bindPrimitive("word", primWord);
+    bindPairShortcut("word", wordOfPair);
     bindPrimitive("array", primArray);
 }
 
