@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace kestrel::graphics {
 
@@ -704,21 +706,32 @@ std::string TurtleWorld::statusText(StatusItem item) const {
 
 namespace {
 
-std::unique_ptr<TurtleWorld>& worldSlot() {
-    static std::unique_ptr<TurtleWorld> world;
-    return world;
+// The world is made when first used: a program that never draws does not pay for
+// clearing a picture of a million pixels at start-up.
+struct WorldSlot {
+    std::unique_ptr<TurtleWorld> world;
+    std::optional<GraphicsOptions> options;
+};
+
+WorldSlot& worldSlot() {
+    static WorldSlot slot;
+    return slot;
 }
 
 } // namespace
 
 TurtleWorld& turtleWorld() {
-    auto& world = worldSlot();
-    if (!world) world = std::make_unique<TurtleWorld>();
-    return *world;
+    auto& slot = worldSlot();
+    if (!slot.world)
+        slot.world = slot.options ? std::make_unique<TurtleWorld>(*slot.options)
+                                  : std::make_unique<TurtleWorld>();
+    return *slot.world;
 }
 
 void configureGraphics(const GraphicsOptions& options) {
-    worldSlot() = std::make_unique<TurtleWorld>(options);
+    auto& slot = worldSlot();
+    slot.world.reset();
+    slot.options = options;
 }
 
 } // namespace kestrel::graphics
