@@ -163,7 +163,20 @@ void releaseOne(NodeRef n) {
         Node& x = node(n);
         const std::uint16_t type = x.type;
         NodeRef next = kNil;
-        if (holdsNodes(type)) {
+        if (type == Pair) { // a list's spine, cell after cell, as fast as it can go
+            const NodeRef head = x.first, tail = x.rest, extra = x.third;
+            x.type = Unbound;
+            x.refCount = 0;
+            x.rest = freeList;
+            freeList = n;
+            --counters.inUse;
+            if (extra) releaseChild(extra);
+            if (head) releaseChild(head);
+            if (tail && --node(tail).refCount <= 0) {
+                n = tail;
+                continue;
+            }
+        } else if (holdsNodes(type)) {
             const NodeRef head = x.first, tail = x.rest, extra = x.third;
             putOnFreeList(n);
             releaseChild(extra);

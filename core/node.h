@@ -240,6 +240,36 @@ class ListBuilder {
             head_ = cell;
         tail_ = cell;
     }
+    // Appends the elements of the list from p on, stopping before the cell `end` (the
+    // empty list: at the end) or after `most` elements; returns where it stopped. Copying
+    // a spine is what most list primitives do, so cells come straight off the free list
+    // and are counted once, and callers check for a stop between pieces.
+    NodeRef appendElements(NodeRef p, NodeRef end, std::uint32_t most) {
+        std::uint32_t made = 0;
+        NodeRef free = detail::gFreeList;
+        for (; p != end && isPairList(p) && made < most; p = node(p).rest) {
+            if (!free) { // the segment is used up: the ordinary path adds one
+                countMade(free, made);
+                append(node(p).first);
+                free = detail::gFreeList;
+                continue;
+            }
+            const NodeRef value = node(p).first;
+            addRef(value);
+            const NodeRef cell = free;
+            Node& c = node(cell);
+            free = c.rest;
+            c = Node{Pair, 1, value, kNil, kNil}; // held by the cell before it, or the builder
+            if (tail_)
+                node(tail_).rest = cell;
+            else
+                head_ = cell;
+            tail_ = cell;
+            ++made;
+        }
+        countMade(free, made);
+        return p;
+    }
     NodeRef head() const { return head_; }
     NodeRef tail() const { return tail_; }
     // The list built so far, floating; the builder is empty afterwards.
@@ -251,6 +281,13 @@ class ListBuilder {
     }
 
   private:
+    static void countMade(NodeRef free, std::uint32_t& made) {
+        detail::gFreeList = free;
+        detail::gCounters.inUse += made;
+        if (detail::gCounters.inUse > detail::gCounters.highWater)
+            detail::gCounters.highWater = detail::gCounters.inUse;
+        made = 0;
+    }
     NodeRef head_ = kNil;
     NodeRef tail_ = kNil;
 };

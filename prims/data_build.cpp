@@ -30,10 +30,7 @@ NodeRef primLput(NodeRef inputs) {
     HeldNode list(readList(inputAt(inputs, 1)));
     if (throwingNow()) return gUnbound;
     ListBuilder out;
-    for (NodeRef p = list.get(); isPairList(p); p = rest(p)) {
-        out.append(first(p));
-        if (checkStop(false)) return gUnbound;
-    }
+    if (!copyElements(out, list.get())) return gUnbound;
     out.append(inputAt(inputs, 0));
     return handOver(out.take(), list);
 }
@@ -52,10 +49,7 @@ NodeRef primSentence(NodeRef inputs) {
             out.append(part.get());
             continue;
         }
-        for (NodeRef e = part.get(); isPairList(e); e = rest(e)) {
-            out.append(first(e));
-            if (checkStop(false)) return gUnbound;
-        }
+        if (!copyElements(out, part.get())) return gUnbound;
     }
     return out.take();
 }

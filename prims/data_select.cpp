@@ -40,11 +40,11 @@ NodeRef lastOf(NodeRef thing) {
 
 NodeRef butlastOf(NodeRef thing) {
     if (isList(thing)) {
+        NodeRef last = thing;
+        while (isPairList(rest(last)))
+            last = rest(last);
         ListBuilder out;
-        for (NodeRef p = thing; isPairList(rest(p)); p = rest(p)) {
-            out.append(first(p));
-            if (checkStop(false)) return gUnbound;
-        }
+        if (!copyElements(out, thing, last)) return gUnbound;
         return out.take();
     }
     WordForm word(thing);

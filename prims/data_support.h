@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/evaluator.h"
 #include "core/node.h"
 #include "core/strings.h"
 #include "prims/readers.h"
@@ -67,6 +68,17 @@ class WordForm {
   private:
     NodeRef word_;
 };
+
+// Copies the elements of the list before the cell `end` (the empty list: all of them) onto
+// out, checking for a stop between pieces; false when the run must stop.
+inline bool copyElements(ListBuilder& out, NodeRef list, NodeRef end = kNil) {
+    constexpr std::uint32_t kPiece = 1024;
+    for (NodeRef p = list; p != end && isPairList(p);) {
+        p = out.appendElements(p, end, kPiece);
+        if (checkStop(false)) return false;
+    }
+    return true;
+}
 
 // True for a value with a word form (words and numbers; not Unbound).
 inline bool hasWordForm(NodeRef v) {

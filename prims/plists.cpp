@@ -118,8 +118,7 @@ NodeRef primPlist(NodeRef inputs) {
     NodeRef name = readPlistName(inputAt(inputs, 0));
     if (throwingNow()) return gUnbound;
     ListBuilder out;
-    for (NodeRef p = plistOf(name); isPairList(p); p = rest(p))
-        out.append(first(p));
+    if (!copyElements(out, plistOf(name))) return gUnbound;
     return out.take();
 }
 
