@@ -733,7 +733,7 @@ void untreeify(NodeRef list) {
     }
 }
 
-NodeRef buildTree(NodeRef line) {
+NodeRef buildTreeAgain(NodeRef line) {
     std::uint16_t type = nodeType(line);
     if (type == ProcTree && first(third(line)) == gTreeGeneration) return line;
     if (!(type & FlagList) || line == kNil) return line;
@@ -763,8 +763,7 @@ NodeRef buildTree(NodeRef line) {
     return line;
 }
 
-void treeifyBody(NodeRef procedureName, NodeRef record) {
-    (void)procedureName;
+void treeifyBodyAgain(NodeRef record) {
     NodeRef text = procedureText(record);
     NodeRef body = rest(text);
     if (!body) return;

@@ -34,8 +34,22 @@ NodeRef parseWord(NodeRef word, bool comments);
 NodeRef runparseList(NodeRef list);
 NodeRef runparseWord(NodeRef word);
 
-NodeRef buildTree(NodeRef line);
-void treeifyBody(NodeRef procedureName, NodeRef record);
+NodeRef buildTreeAgain(NodeRef line);
+void treeifyBodyAgain(NodeRef record);
+// A list's tree, built when it has none of the current generation; a list that holds
+// nothing to run is returned as it is.
+inline NodeRef buildTree(NodeRef line) {
+    if (line && node(line).type == ProcTree && first(third(line)) == gTreeGeneration) return line;
+    return buildTreeAgain(line);
+}
+// Builds the trees of a user procedure's body, unless it has those of the current
+// generation.
+inline void treeifyBody(NodeRef procedureName, NodeRef record) {
+    (void)procedureName;
+    NodeRef body = rest(first(record));
+    if (body && node(body).type == ProcTree && first(third(body)) == gTreeGeneration) return;
+    treeifyBodyAgain(record);
+}
 void untreeify(NodeRef list);
 
 // Called when tree building meets a word without a procedure, so that the workspace can

@@ -187,8 +187,7 @@ NodeRef symbolBucket(int index) {
     return buckets[std::size_t(index)];
 }
 
-NodeRef intern(NodeRef word) {
-    if (nodeType(word) == CaseWord) return word;
+NodeRef internWord(NodeRef word) {
     NodeRef form = toWord(word);
     if (form == gUnbound) return gUnbound;
     NodeRef result = internWordForm(form);

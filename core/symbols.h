@@ -31,8 +31,11 @@ enum SymbolFlag : std::int32_t {
 
 void initSymbolTable();
 
+NodeRef internWord(NodeRef word);
 // The CaseWord of a word (a CaseWord is returned unchanged).
-NodeRef intern(NodeRef word);
+inline NodeRef intern(NodeRef word) {
+    return nodeType(word) == CaseWord ? word : internWord(word);
+}
 NodeRef internText(std::string_view text);
 
 inline NodeRef symbolOf(NodeRef caseWord) {
