@@ -639,6 +639,29 @@ NodeRef evaluateSimple(NodeRef e) {
     return callSimple(word, procedure, list);
 }
 
+// True when every input expression is simple and present, so that collecting them can
+// neither transfer control nor change a register.
+bool inputsAreSimple(NodeRef expressions) {
+    for (NodeRef p = expressions; p; p = rest(p)) {
+        NodeRef e = first(p);
+        if (e == gMissingInputs || !isSimpleExpression(e)) return false;
+    }
+    return true;
+}
+
+// The values of simple input expressions, in order, as the call's input list (floating);
+// when a throw begins, the inputs computed before it.
+NodeRef collectSimpleInputs(NodeRef expressions, NodeRef word) {
+    ListBuilder inputs;
+    for (NodeRef p = expressions; p; p = rest(p)) {
+        NodeRef v = simpleInput(first(p), word);
+        if (v == gUnbound) break;
+        inputs.append(v);
+        dropRef(v);
+    }
+    return inputs.take();
+}
+
 // Runs a simple call as an instruction, without a frame: its value is kept in `value`
 // when the sequence wants one and is an error otherwise.
 KESTREL_HOT void runSimpleInstruction(NodeRef e, bool valueWanted) {
@@ -1279,6 +1302,19 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         }
 
         case LabelCollectInputs:
+            // Inputs that are all simple can neither transfer control nor change the
+            // registers a collection saves: they are computed here, without a frame.
+            if (inputsAreSimple(rest(r.expression))) {
+                set(r.inputs, collectSimpleInputs(rest(r.expression), r.currentName));
+                set(r.remaining, kNil);
+                if (throwing()) {
+                    set(r.value, gUnbound);
+                    label = LabelContinue;
+                } else {
+                    label = LabelApply;
+                }
+                break;
+            }
             stack.pushInt(r.tailFlag);
             stack.pushInt(std::int32_t(r.frameMark));
             stack.pushInt(int(r.valueStatus));
