@@ -432,7 +432,9 @@ NodeRef makeColon(NodeRef word) {
 }
 
 NodeRef makeCaseWord(NodeRef spelled, NodeRef symbol) {
-    return makeLinked(CaseWord, spelled, symbol);
+    NodeRef word = makeLinked(CaseWord, spelled, symbol);
+    setThird(word, rest(rest(symbol))); // the value cell, for valueOf
+    return word;
 }
 
 NodeRef makeSourceLine(NodeRef parsedLine, NodeRef sourceLine) {

@@ -60,8 +60,10 @@ inline NodeRef cell(NodeRef caseWord, int position) {
 inline NodeRef procedureOf(NodeRef w) {
     return first(detail::cell(w, 2));
 }
+// A case word keeps its symbol's value cell in its third slot, so that reading and
+// setting a variable, the commonest thing a program does, skip the walk to it.
 inline NodeRef valueOf(NodeRef w) {
-    return first(detail::cell(w, 3));
+    return first(third(w));
 }
 inline NodeRef plistOf(NodeRef w) {
     return first(detail::cell(w, 4));
@@ -73,7 +75,7 @@ inline void setProcedure(NodeRef w, NodeRef p) {
     setFirst(detail::cell(w, 2), p);
 }
 inline void setValue(NodeRef w, NodeRef v) {
-    setFirst(detail::cell(w, 3), v);
+    setFirst(third(w), v);
 }
 inline void setPlist(NodeRef w, NodeRef v) {
     setFirst(detail::cell(w, 4), v);
