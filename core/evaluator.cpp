@@ -747,9 +747,23 @@ void runLiteralConditional(NodeRef call) {
     r.currentName = word; // for the messages of the condition's checks
     addRef(word);
     NodeRef condition = first(rest(call));
-    NodeRef v = simpleInput(condition, word);
-    std::optional<bool> truth = throwing() ? std::nullopt : conditionTruth(v);
-    dropRef(v);
+    std::optional<bool> truth;
+    Operand comparison;
+    if (isIntegerPairCall(condition)) integerPairCall(condition, comparison);
+    if (!comparison.isInteger && comparison.value == truthWord(true)) {
+        truth = true; // a comparison of two integers: nothing to hold or check
+    } else if (!comparison.isInteger && comparison.value == truthWord(false)) {
+        truth = false;
+    } else {
+        NodeRef v = gUnbound;
+        if (!isIntegerPairCall(condition))
+            v = simpleInput(condition, word);
+        else if (!throwing())
+            v = holdInput(comparison.isInteger ? makeInteger(comparison.integer) : comparison.value,
+                          condition, word);
+        if (!throwing()) truth = conditionTruth(v);
+        dropRef(v);
+    }
     dropRef(r.currentName);
     r.currentName = savedName;
     if (!truth) return;
