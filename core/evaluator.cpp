@@ -522,7 +522,7 @@ KESTREL_HOT bool isIntegerPairCall(NodeRef e) {
            integerPairFunction(primitiveIndex(third(e))) != nullptr;
 }
 
-void integerPairCall(NodeRef call, Operand& out);
+void generalIntegerPairCall(NodeRef call, Operand& out);
 
 // Computes one input of an integer shortcut; false when a throw began.
 KESTREL_HOT bool computeOperand(NodeRef e, NodeRef word, Operand& out) {
@@ -538,7 +538,7 @@ KESTREL_HOT bool computeOperand(NodeRef e, NodeRef word, Operand& out) {
         return true;
     }
     if (isIntegerPairCall(e)) {
-        integerPairCall(e, out);
+        generalIntegerPairCall(e, out);
         if (out.isInteger) return true;
         out.value = holdInput(out.value, e, word); // out.value was floating
     } else {
@@ -553,10 +553,10 @@ KESTREL_HOT bool computeOperand(NodeRef e, NodeRef word, Operand& out) {
     return true;
 }
 
-// A simple call of a primitive with an integer shortcut and two inputs. Its answer, when
-// the shortcut gives an integer, is left as one; otherwise it is a floating value, or
-// Unbound when a throw began or the call output nothing.
-void integerPairCall(NodeRef call, Operand& out) {
+// A simple call of a primitive with an integer shortcut and two inputs, computed input by
+// input. Its answer, when the shortcut gives an integer, is left as one; otherwise it is
+// a floating value, or Unbound when a throw began or the call output nothing.
+void generalIntegerPairCall(NodeRef call, Operand& out) {
     NodeRef word = first(call), procedure = third(call), args = rest(call);
     Operand a, b;
     out.isInteger = false;
@@ -584,6 +584,69 @@ void integerPairCall(NodeRef call, Operand& out) {
     }
     NodeRef x = a.held();
     out.value = applyPair(word, procedure, x, b.held());
+}
+
+// ---- integer arithmetic without effects ----------------------------------------------
+
+// Integers, variables holding integers, and integer shortcuts applied to them can have no
+// effect but their answer: such an expression is computed here in one pass without nodes
+// or references. When any part is something else or a shortcut declines, nothing has
+// happened and the general path computes the expression instead.
+bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls);
+
+IntegerAnswer pureIntegerCall(NodeRef call, std::int32_t& out, std::uint32_t& calls) {
+    NodeRef args = rest(call);
+    std::int32_t a = 0, b = 0;
+    if (!pureIntegerOperand(first(args), a, calls) ||
+        !pureIntegerOperand(first(rest(args)), b, calls))
+        return IntegerAnswer::Declined;
+    const IntegerAnswer answer = integerPairFunction(primitiveIndex(third(call)))(a, b, out);
+    if (answer != IntegerAnswer::Declined) ++calls;
+    return answer;
+}
+
+bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls) {
+    if (!e) return false;
+    const Node& n = node(e);
+    if (n.type == Integer) {
+        out = std::int32_t(n.first);
+        return true;
+    }
+    if (n.type == ColonWord) {
+        NodeRef v = valueOf(n.first);
+        if (nodeType(v) != Integer) return false;
+        out = integerValue(v);
+        return true;
+    }
+    if (isSimpleCall(e) && !rest(e)) { // a call without inputs, such as repcount
+        NullaryFn shortcut = nullaryShortcut(primitiveIndex(third(e)));
+        NodeRef result;
+        if (!shortcut || !shortcut(result)) return false;
+        const bool integer = nodeType(result) == Integer;
+        if (integer) out = integerValue(result);
+        freeIfUnreferenced(result);
+        calls += integer;
+        return integer;
+    }
+    return isIntegerPairCall(e) && pureIntegerCall(e, out, calls) == IntegerAnswer::Integer;
+}
+
+// A simple call of a primitive with an integer shortcut and two inputs (see
+// generalIntegerPairCall), taken in one pass when it can have no effect.
+KESTREL_HOT void integerPairCall(NodeRef call, Operand& out) {
+    if (!gFlags.closing) {
+        std::uint32_t calls = 0;
+        std::int32_t value = 0;
+        const IntegerAnswer answer = pureIntegerCall(call, value, calls);
+        if (answer != IntegerAnswer::Declined) {
+            r.callCount += calls;
+            out.isInteger = answer == IntegerAnswer::Integer;
+            out.integer = value;
+            out.value = out.isInteger ? kNil : truthWord(answer == IntegerAnswer::True);
+            return;
+        }
+    }
+    generalIntegerPairCall(call, out);
 }
 
 // Computes a simple expression (see isSimpleExpression) without the control stack: the

@@ -60,7 +60,8 @@ extern SingleFn gSingleShortcuts[];
 inline SingleFn singleShortcut(std::uint32_t index) {
     return detail::gSingleShortcuts[index];
 }
-// The same for a call without inputs.
+// The same for a call without inputs; such a shortcut may have no effect but its answer,
+// since the evaluator may ask it and then compute the call another way.
 using NullaryFn = bool (*)(NodeRef& result);
 void bindNullaryShortcut(std::string_view name, NullaryFn function);
 namespace detail {
