@@ -12,6 +12,7 @@
 #include "core/texts.h"
 #include "prims/data_support.h"
 #include "prims/equality.h"
+#include "prims/plist_index.h"
 
 #include <cstring>
 
@@ -38,8 +39,11 @@ bool sameText(const char* a, const char* b, std::size_t n, const unsigned char* 
 
 // The pair holding the property's name, or the empty list. Names that are plain texts,
 // the usual kind, are compared in the loop itself rather than through wordsEqual.
-NodeRef findProperty(NodeRef plist, NodeRef property) {
+NodeRef findProperty(NodeRef name, NodeRef property) {
+    NodeRef plist = plistOf(name);
     const bool ignoreCase = caseIgnored();
+    if (std::optional<NodeRef> found = indexedProperty(symbolOf(name), plist, property, ignoreCase))
+        return *found;
     const bool plain = nodeType(property) == PlainString;
     const char* wanted = plain ? stringChars(property) : nullptr;
     const std::size_t length = plain ? stringLength(property) : 0;
@@ -61,7 +65,7 @@ NodeRef primGprop(NodeRef inputs) {
     if (throwingNow()) return gUnbound;
     HeldNode property(readWord(inputAt(inputs, 1)));
     if (throwingNow()) return gUnbound;
-    NodeRef found = findProperty(plistOf(name), property.get());
+    NodeRef found = findProperty(name, property.get());
     return found ? first(rest(found)) : kNil;
 }
 
@@ -87,11 +91,13 @@ NodeRef primPprop(NodeRef inputs) {
     if (throwingNow()) return gUnbound;
     NodeRef value = inputAt(inputs, 2);
     if (hasFlag(name, PlistTraced)) tracePprop(name, property.get(), value);
-    if (NodeRef found = findProperty(plistOf(name), property.get())) {
+    if (NodeRef found = findProperty(name, property.get())) {
         setFirst(rest(found), value);
         return gUnbound;
     }
-    setPlist(name, cons(property.get(), cons(value, plistOf(name))));
+    NodeRef before = plistOf(name);
+    setPlist(name, cons(property.get(), cons(value, before)));
+    notePropertyAdded(symbolOf(name), before, plistOf(name));
     return gUnbound;
 }
 
@@ -100,8 +106,9 @@ NodeRef primRemprop(NodeRef inputs) {
     if (throwingNow()) return gUnbound;
     HeldNode property(readWord(inputAt(inputs, 1)));
     if (throwingNow()) return gUnbound;
-    NodeRef found = findProperty(plistOf(name), property.get());
+    NodeRef found = findProperty(name, property.get());
     if (!found) return gUnbound;
+    notePropertyRemoved(symbolOf(name));
     NodeRef after = rest(rest(found));
     if (found == plistOf(name)) {
         setPlist(name, after);
