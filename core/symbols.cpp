@@ -102,7 +102,8 @@ void addToBucket(NodeRef record, std::uint32_t bucket) {
 bool sameWrittenForm(NodeRef a, NodeRef b) {
     bool ea = nodeType(a) & FlagEscaped, eb = nodeType(b) & FlagEscaped;
     if (ea != eb) return false;
-    if (ea) return stringView(a) == stringView(b);
+    if (ea || (nodeType(a) == PlainString && nodeType(b) == PlainString))
+        return stringView(a) == stringView(b); // equal texts: the same bytes
     return compareWordTexts(a, b, false) == 0;
 }
 
@@ -111,9 +112,12 @@ bool sameWrittenForm(NodeRef a, NodeRef b) {
 std::string_view canonicalForm(NodeRef word, std::string& out) {
     const char* in = stringChars(word);
     const std::size_t length = stringLength(word);
+    const unsigned char* lower = lowerCaseTable();
     out.resize(length);
-    for (std::size_t i = 0; i < length; ++i)
-        out[i] = char(lowerChar((unsigned char)unprotectChar(in[i])));
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        out[i] = char(lower[isProtected(c) ? static_cast<unsigned char>(unprotectChar(in[i])) : c]);
+    }
     return out;
 }
 
@@ -124,8 +128,11 @@ NodeRef internWordForm(NodeRef word) {
     for (NodeRef p = buckets[bucket]; p; p = rest(p)) {
         NodeRef record = first(p);
         // Canonical forms are plain lower-case texts: equal exactly when their bytes are.
-        NodeRef known = first(record);
-        if (stringView(known) != canonical) continue;
+        // The last character first: names told apart by a number differ there.
+        const std::string_view known = stringView(first(record));
+        if (known.size() != canonical.size() ||
+            (!known.empty() && known.back() != canonical.back()) || known != canonical)
+            continue;
         NodeRef flagsCell = rest(rest(rest(rest(record))));
         for (NodeRef c = rest(flagsCell); c; c = rest(c))
             if (sameWrittenForm(first(first(c)), word)) return first(c);
