@@ -32,6 +32,19 @@ static_assert(sizeof(BlockHeader) == detail::kTextBlockHeader);
 
 std::vector<char*> blocks{nullptr};
 std::vector<std::uint32_t> freeBlockHandles;
+
+// Short words are made and dropped all the time: blocks of up to kSmallBlock bytes are
+// allocated at that size and, when freed, kept with their handles for the next short
+// word instead of going back to the system (not in address-sanitizer builds, which
+// should see every use after free).
+constexpr std::size_t kSmallBlock = 32; // header, characters and NUL
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::size_t kKeptSmallBlocks = 0;
+#else
+constexpr std::size_t kKeptSmallBlocks = 4096;
+#endif
+std::vector<bool> smallBlock{false}; // by handle
+std::vector<std::uint32_t> keptSmallBlocks;
 std::vector<const char*> staticTexts;
 
 void noteTableStorage() {
@@ -100,36 +113,53 @@ bool isDelimiter(char c) {
 }
 
 std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
-    char* memory = static_cast<char*>(std::malloc(sizeof(BlockHeader) + length + 1));
-    if (!memory) {
-        *chars = nullptr;
-        return 0;
+    const std::size_t size = sizeof(BlockHeader) + length + 1;
+    const bool small = size <= kSmallBlock;
+    std::uint32_t handle;
+    char* memory;
+    if (small && !keptSmallBlocks.empty()) {
+        handle = keptSmallBlocks.back();
+        keptSmallBlocks.pop_back();
+        memory = blocks[handle];
+    } else {
+        memory = static_cast<char*>(std::malloc(small ? kSmallBlock : size));
+        if (!memory) {
+            *chars = nullptr;
+            return 0;
+        }
+        if (!freeBlockHandles.empty()) {
+            handle = freeBlockHandles.back();
+            freeBlockHandles.pop_back();
+            blocks[handle] = memory;
+            smallBlock[handle] = small;
+        } else {
+            blocks.push_back(memory);
+            smallBlock.push_back(small);
+            noteTableStorage();
+            handle = std::uint32_t(blocks.size() - 1);
+        }
     }
     reinterpret_cast<BlockHeader*>(memory)->shares = 0;
-    std::uint32_t handle;
-    if (!freeBlockHandles.empty()) {
-        handle = freeBlockHandles.back();
-        freeBlockHandles.pop_back();
-        blocks[handle] = memory;
-    } else {
-        blocks.push_back(memory);
-        noteTableStorage();
-        handle = std::uint32_t(blocks.size() - 1);
-    }
     *chars = memory + sizeof(BlockHeader);
     (*chars)[length] = 0;
     return handle;
 }
 
 char* resizeTextBlock(std::uint32_t handle, std::size_t length) {
-    char* memory =
-        static_cast<char*>(std::realloc(blocks[handle], sizeof(BlockHeader) + length + 1));
+    const std::size_t size = sizeof(BlockHeader) + length + 1;
+    if (smallBlock[handle] && size <= kSmallBlock) return blocks[handle] + sizeof(BlockHeader);
+    char* memory = static_cast<char*>(std::realloc(blocks[handle], size));
     if (!memory) return blocks[handle] + sizeof(BlockHeader);
     blocks[handle] = memory;
+    smallBlock[handle] = false;
     return memory + sizeof(BlockHeader);
 }
 
 void freeTextBlock(std::uint32_t handle) {
+    if (smallBlock[handle] && keptSmallBlocks.size() < kKeptSmallBlocks) {
+        keptSmallBlocks.push_back(handle); // its memory stays in blocks[handle]
+        return;
+    }
     std::free(blocks[handle]);
     blocks[handle] = nullptr;
     freeBlockHandles.push_back(handle);
@@ -149,6 +179,8 @@ void freeAllTextBlocks() {
         block = nullptr;
     }
     blocks.assign(1, nullptr);
+    smallBlock.assign(1, false);
+    keptSmallBlocks.clear();
     freeBlockHandles.clear();
     staticTexts.clear();
     noteTableStorage();
