@@ -84,7 +84,6 @@ KESTREL_HOT void set(NodeRef& reg, NodeRef v) {
 
 // Indices of the primitives the sequence runner treats itself.
 std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
-std::uint32_t indexIf = 0, indexIfelse = 0;
 
 // ---- the control stack --------------------------------------------------------------
 
@@ -162,6 +161,12 @@ class ControlStack {
         b = e.b;
         dropRef(oldA);
         dropRef(oldB);
+    }
+    // The same for one register.
+    KESTREL_HOT void save(NodeRef a) { save(a, kNil); }
+    KESTREL_HOT void restore(NodeRef& a) {
+        NodeRef none = kNil;
+        restore(a, none);
     }
     KESTREL_HOT void pushInt(std::int32_t v) { push({std::uint32_t(v), kRawEntry}); }
     KESTREL_HOT std::int32_t popInt() {
@@ -954,8 +959,6 @@ void initEvaluator() {
         if (name == "op") indexOp = i;
         if (name == ".maybeoutput") indexMaybeOutput = i;
         if (name == "stop") indexStop = i;
-        if (name == "if") indexIf = i;
-        if (name == "ifelse") indexIfelse = i;
     }
     r.repeatCount = -1;
     set(r.value, gUnbound);
@@ -1330,7 +1333,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             stack.save(r.currentProcedure, r.previousProcedure);
             stack.save(r.currentLine, r.previousLine);
             stack.pushInt(std::int32_t(r.frameMark));
-            stack.save(r.procedure, kNil);
+            stack.save(r.procedure);
             stack.save(r.slotValues, r.inputs);
             r.frameMark = bindings.top();
             r.tailFlag = 0;
@@ -1556,12 +1559,12 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                     stack.save(r.currentName, r.procedure);
                     stack.save(r.bindFormals, r.bindInputs);
                     stack.pushInt(std::int32_t(r.bindMark));
-                    stack.save(r.inputs, kNil);
+                    stack.save(r.inputs);
                     stack.save(r.remaining, r.instructionList);
                     stack.save(r.currentProcedure, r.previousProcedure);
                     stack.save(r.currentLine, r.previousLine);
                     stack.pushInt(std::int32_t(r.frameMark));
-                    stack.save(r.slotValues, kNil);
+                    stack.save(r.slotValues);
                     stack.pushInt(int(r.valueStatus));
                     stack.pushInt(r.tailFlag);
                     stack.pushInt(r.testValue);
@@ -1592,16 +1595,13 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             r.testValue = stack.popInt();
             r.tailFlag = stack.popInt();
             r.valueStatus = ValueStatus(stack.popInt());
-            {
-                NodeRef unused = kNil;
-                stack.restore(r.slotValues, unused);
-                r.frameMark = BindingMark(stack.popInt());
-                stack.restore(r.currentLine, r.previousLine);
-                stack.restore(r.currentProcedure, r.previousProcedure);
-                stack.restore(r.remaining, r.instructionList);
-                stack.restore(r.inputs, unused);
-                r.bindMark = BindingMark(stack.popInt());
-            }
+            stack.restore(r.slotValues);
+            r.frameMark = BindingMark(stack.popInt());
+            stack.restore(r.currentLine, r.previousLine);
+            stack.restore(r.currentProcedure, r.previousProcedure);
+            stack.restore(r.remaining, r.instructionList);
+            stack.restore(r.inputs);
+            r.bindMark = BindingMark(stack.popInt());
             stack.restore(r.bindFormals, r.bindInputs);
             stack.restore(r.currentName, r.procedure);
             NodeRef v = r.value;
@@ -1630,7 +1630,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             NodeRef name = r.currentName;
             if (r.callTraced) {
                 currentWriter().write(")\n");
-                stack.save(name, kNil);
+                stack.save(name);
                 pushPoint(PointTraceExit);
             }
             set(r.value, gUnbound);
@@ -1654,10 +1654,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         case PointAfterInstruction: {
             unwindBindings(r.frameMark);
             stack.restore(r.slotValues, r.inputs);
-            {
-                NodeRef unused = kNil;
-                stack.restore(r.procedure, unused);
-            }
+            stack.restore(r.procedure);
             r.frameMark = BindingMark(stack.popInt());
             stack.restore(r.currentLine, r.previousLine);
             stack.restore(r.currentProcedure, r.previousProcedure);
@@ -1718,8 +1715,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         }
 
         case PointTraceExit: {
-            NodeRef name = kNil, unused = kNil;
-            stack.restore(name, unused);
+            NodeRef name = kNil;
+            stack.restore(name);
             --r.traceDepth;
             if (!throwing()) {
                 writeTraceIndent(r.traceDepth);
@@ -1899,7 +1896,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case PointLoopStart: {
             stack.pushInt(r.loopCount);
-            stack.save(r.loopList, kNil);
+            stack.save(r.loopList);
             stack.pushInt(r.repeatCount);
             NodeRef data = r.value;
             r.loopCount = integerOr(first(data), 0);
@@ -1916,7 +1913,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
                 break;
             }
             ++r.repeatCount;
-            stack.save(r.loopList, kNil);
+            stack.save(r.loopList);
             stack.pushInt(std::int32_t(r.frameMark));
             stack.pushInt(r.loopCount);
             stack.pushInt(r.repeatCount);
@@ -1936,10 +1933,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             r.repeatCount = stack.popInt();
             r.loopCount = stack.popInt();
             r.frameMark = BindingMark(stack.popInt());
-            {
-                NodeRef unused = kNil;
-                stack.restore(r.loopList, unused);
-            }
+            stack.restore(r.loopList);
             label = LabelLoopNextPass;
             const ValueStatus vs = r.valueStatus;
             if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
@@ -1956,8 +1950,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
         case LabelLoopEnd: {
             r.repeatCount = stack.popInt();
-            NodeRef unused = kNil;
-            stack.restore(r.loopList, unused);
+            stack.restore(r.loopList);
             r.loopCount = stack.popInt();
             label = LabelContinue;
             break;
@@ -1967,7 +1960,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             NodeRef data = r.value;
             NodeRef tag = first(data);
             if (gWords.error.matches(tag)) ++r.errorCatchDepth;
-            stack.save(tag, kNil);
+            stack.save(tag);
             stack.save(r.contextName, r.contextProcedure);
             stack.save(r.contextLine, r.missingOutputCallee);
             stack.pushInt(int(r.valueStatus));
@@ -1985,8 +1978,8 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             r.valueStatus = ValueStatus(stack.popInt());
             stack.restore(r.contextLine, r.missingOutputCallee);
             stack.restore(r.contextName, r.contextProcedure);
-            NodeRef tag = kNil, unused = kNil;
-            stack.restore(tag, unused);
+            NodeRef tag = kNil;
+            stack.restore(tag);
             const ValueStatus vs = r.valueStatus;
             if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
                 (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {

@@ -165,11 +165,7 @@ void releaseOne(NodeRef n) {
         NodeRef next = kNil;
         if (type == Pair) { // a list's spine, cell after cell, as fast as it can go
             const NodeRef head = x.first, tail = x.rest, extra = x.third;
-            x.type = Unbound;
-            x.refCount = 0;
-            x.rest = freeList;
-            freeList = n;
-            --counters.inUse;
+            putOnFreeList(n);
             if (extra) releaseChild(extra);
             if (head) releaseChild(head);
             if (tail && --node(tail).refCount <= 0) {

@@ -234,11 +234,7 @@ class ListBuilder {
         Node& c = node(cell);
         c.first = value;
         c.refCount = 1; // held by the cell before it, or by the builder
-        if (tail_)
-            node(tail_).rest = cell;
-        else
-            head_ = cell;
-        tail_ = cell;
+        link(cell);
     }
     // Appends the elements of the list from p on, stopping before the cell `end` (the
     // empty list: at the end) or after `most` elements; returns where it stopped. Copying
@@ -260,11 +256,7 @@ class ListBuilder {
             Node& c = node(cell);
             free = c.rest;
             c = Node{Pair, 1, value, kNil, kNil}; // held by the cell before it, or the builder
-            if (tail_)
-                node(tail_).rest = cell;
-            else
-                head_ = cell;
-            tail_ = cell;
+            link(cell);
             ++made;
         }
         countMade(free, made);
@@ -281,6 +273,13 @@ class ListBuilder {
     }
 
   private:
+    void link(NodeRef cell) {
+        if (tail_)
+            node(tail_).rest = cell;
+        else
+            head_ = cell;
+        tail_ = cell;
+    }
     static void countMade(NodeRef free, std::uint32_t& made) {
         detail::gFreeList = free;
         detail::gCounters.inUse += made;

@@ -478,9 +478,6 @@ NodeRef lookupProcedure(NodeRef word) {
     return p;
 }
 
-// Marks a call of an ordinary primitive whose inputs are all simple, so that the
-// evaluator can run it directly, without saving registers around each input. The mark
-// lives as long as the tree; a redefinition makes a new generation and so new trees.
 bool isLiteralList(NodeRef input) {
     return nodeType(input) == QuotedWord && isList(first(input));
 }
@@ -497,6 +494,10 @@ bool isLiteralConditional(NodeRef call, NodeRef procedure) {
     return true;
 }
 
+// Leaves the primitive in the call's third slot where the evaluator treats the call
+// itself: a tail primitive, a literal conditional, or an ordinary primitive whose inputs
+// are all simple, which runs without saving registers around each input. The mark lives
+// as long as the tree; a redefinition makes a new generation and so new trees.
 void markIfSimple(NodeRef call) {
     NodeRef procedure = procedureOf(first(call));
     std::uint16_t kind = nodeType(procedure);

@@ -84,37 +84,34 @@ template <typename Accept> IntegerPairFn comparisonPair() {
     };
 }
 
-void bindIntegerPairs() {
-    for (const char* name : {"lessp", "less?", "<"})
-        bindIntegerPair(name, comparisonPair<std::less<>>());
-    for (const char* name : {"lessequalp", "lessequal?", "<="})
-        bindIntegerPair(name, comparisonPair<std::less_equal<>>());
-    for (const char* name : {"greaterp", "greater?", ">"})
-        bindIntegerPair(name, comparisonPair<std::greater<>>());
-    for (const char* name : {"greaterequalp", "greaterequal?", ">="})
-        bindIntegerPair(name, comparisonPair<std::greater_equal<>>());
-    for (const char* name : {"equalp", "equal?", "="})
-        bindIntegerPair(name, comparisonPair<std::equal_to<>>());
-    for (const char* name : {"notequalp", "notequal?", "<>"})
-        bindIntegerPair(name, comparisonPair<std::not_equal_to<>>());
-}
-
 } // namespace
 
 void registerComparisonPrimitives() {
-    bindIntegerPairs();
-    for (const char* name : {"lessp", "less?", "<"})
+    // Each with its shortcut for two integers.
+    for (const char* name : {"lessp", "less?", "<"}) {
         bindPrimitive(name, primLessp);
-    for (const char* name : {"lessequalp", "lessequal?", "<="})
+        bindIntegerPair(name, comparisonPair<std::less<>>());
+    }
+    for (const char* name : {"lessequalp", "lessequal?", "<="}) {
         bindPrimitive(name, primLessequalp);
-    for (const char* name : {"greaterp", "greater?", ">"})
+        bindIntegerPair(name, comparisonPair<std::less_equal<>>());
+    }
+    for (const char* name : {"greaterp", "greater?", ">"}) {
         bindPrimitive(name, primGreaterp);
-    for (const char* name : {"greaterequalp", "greaterequal?", ">="})
+        bindIntegerPair(name, comparisonPair<std::greater<>>());
+    }
+    for (const char* name : {"greaterequalp", "greaterequal?", ">="}) {
         bindPrimitive(name, primGreaterequalp);
-    for (const char* name : {"equalp", "equal?", "="})
+        bindIntegerPair(name, comparisonPair<std::greater_equal<>>());
+    }
+    for (const char* name : {"equalp", "equal?", "="}) {
         bindPrimitive(name, primEqualp);
-    for (const char* name : {"notequalp", "notequal?", "<>"})
+        bindIntegerPair(name, comparisonPair<std::equal_to<>>());
+    }
+    for (const char* name : {"notequalp", "notequal?", "<>"}) {
         bindPrimitive(name, primNotequalp);
+        bindIntegerPair(name, comparisonPair<std::not_equal_to<>>());
+    }
     for (const char* name : {"beforep", "before?"})
         bindPrimitive(name, primBeforep);
     bindPrimitive(".eq", primEq);

@@ -4,7 +4,6 @@
 // Property names compare as words with the current case setting. `pprop` changes the
 // value of a present property in place and adds a new one at the front; `plist` outputs
 // a copy, so later changes never reach a list the user holds.
-#include "core/codepage.h"
 #include "core/evaluator.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
@@ -13,8 +12,6 @@
 #include "prims/data_support.h"
 #include "prims/equality.h"
 #include "prims/plist_index.h"
-
-#include <cstring>
 
 namespace kestrel {
 
@@ -27,36 +24,14 @@ NodeRef readPlistName(NodeRef value) {
     return intern(name.get());
 }
 
-// True when the n characters at a and b are the same, case ignored when `lower` (the
-// lower-case table) is given: what wordsEqual decides for two plain texts of length n.
-bool sameText(const char* a, const char* b, std::size_t n, const unsigned char* lower) {
-    if (!lower) return std::memcmp(a, b, n) == 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])])
-            return false;
-    return true;
-}
-
-// The pair holding the property's name, or the empty list. Names that are plain texts,
-// the usual kind, are compared in the loop itself rather than through wordsEqual.
+// The pair holding the property's name, or the empty list.
 NodeRef findProperty(NodeRef name, NodeRef property) {
     NodeRef plist = plistOf(name);
     const bool ignoreCase = caseIgnored();
     if (std::optional<NodeRef> found = indexedProperty(symbolOf(name), plist, property, ignoreCase))
         return *found;
-    const bool plain = nodeType(property) == PlainString;
-    const char* wanted = plain ? stringChars(property) : nullptr;
-    const std::size_t length = plain ? stringLength(property) : 0;
-    const unsigned char* lower = ignoreCase ? lowerCaseTable() : nullptr;
-    for (NodeRef p = plist; isPairList(p) && isPairList(rest(p)); p = rest(rest(p))) {
-        NodeRef name = first(p);
-        if (plain && nodeType(name) == PlainString) {
-            if (stringLength(name) == length && sameText(stringChars(name), wanted, length, lower))
-                return p;
-        } else if (wordsEqual(name, property, ignoreCase)) {
-            return p;
-        }
-    }
+    for (NodeRef p = plist; isPairList(p) && isPairList(rest(p)); p = rest(rest(p)))
+        if (wordsEqual(first(p), property, ignoreCase)) return p;
     return kNil;
 }
 
