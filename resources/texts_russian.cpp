@@ -7,8 +7,10 @@
 // aliases of make, plist and pprop are capitalised because the workspace listing writes
 // them at the start of a line, as a sentence starts.
 #include "resources/build_texts.h"
+#include "resources/texts_russian_sections.h"
 
 #include <iterator>
+#include <vector>
 
 namespace kestrel {
 
@@ -763,9 +765,16 @@ static const TextPair kRussianTexts[] = {
     {"Warning", "Предупреждение"},
 };
 
+// The table is the interpreter's rows above followed by each area's own file, so
+// that work on one area never edits another's rows.
 const BuildTexts& buildTexts() {
-    static const BuildTexts texts{1049, CodePage::Cyrillic1251, false, kRussianTexts,
-                                  std::size(kRussianTexts)};
+    static const std::vector<TextPair> pairs = [] {
+        std::vector<TextPair> all(std::begin(kRussianTexts), std::end(kRussianTexts));
+        for (const RussianTextSection& section : russianTextSections())
+            all.insert(all.end(), section.pairs, section.pairs + section.count);
+        return all;
+    }();
+    static const BuildTexts texts{1049, CodePage::Cyrillic1251, false, pairs.data(), pairs.size()};
     return texts;
 }
 
