@@ -4,9 +4,13 @@
 set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-multimedia-dev qt6-serialport-dev libqt6svg6-dev
+    libgif-dev libffi-dev libasound2-dev
+    fontconfig fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-format
+    clang-format clang-14 libclang-rt-14-dev
+    xvfb xauth socat imagemagick poppler-utils
+    dpkg-dev fakeroot desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
