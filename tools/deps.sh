@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-serialport-dev libqt6svg6-dev
+    qt6-base-dev qt6-multimedia-dev qt6-serialport-dev qt6-svg-dev
     libgif-dev libffi-dev libasound2-dev
     fontconfig fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
