@@ -1,7 +1,7 @@
 // The Russian table is kept in one file per area of the program: the interpreter's
 // rows in texts_russian.cpp, and one texts_russian_AREA.cpp for each other area
-// (desktop windows, graphics, devices, help). Each area file defines its rows and
-// a section naming them; buildTexts() joins them once, in the order listed here.
+// (desktop, editors, graphics, pictures, devices, windows, help). Each area file defines its rows
+// and a section naming them; buildTexts() joins them once, in the order listed here.
 #pragma once
 
 #include "resources/build_texts.h"
@@ -17,8 +17,11 @@ struct RussianTextSection {
 };
 
 RussianTextSection russianDesktopTexts();
+RussianTextSection russianEditorsTexts();
 RussianTextSection russianGraphicsTexts();
+RussianTextSection russianPicturesTexts();
 RussianTextSection russianDevicesTexts();
+RussianTextSection russianWindowsTexts();
 RussianTextSection russianHelpTexts();
 
 inline std::span<const RussianTextSection> russianTextSections() {

@@ -1,0 +1,13 @@
+// Russian texts of the editors area; see texts_russian_sections.h.
+#include "resources/texts_russian_sections.h"
+
+#include <vector>
+
+namespace kestrel {
+
+RussianTextSection russianEditorsTexts() {
+    static const std::vector<TextPair> texts = {};
+    return {texts.data(), texts.size()};
+}
+
+} // namespace kestrel
