@@ -1,7 +1,7 @@
 // Building words, lists and arrays: `fput`, `lput`, `list`, `sentence`, `word`, `array`.
 // `fput` shares the list it extends; `lput` and `sentence` copy the spines they extend,
 // so no output ever changes a list the caller still holds.
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/primitive_table.h"
 #include "prims/data_support.h"
 

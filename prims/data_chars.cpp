@@ -2,7 +2,7 @@
 // `lowercase`, `uppercase`, `form`. A character is one byte of the build's code page;
 // a protected character (a delimiter typed with a backslash or inside bars) counts as
 // the delimiter it stands for only in text marked FlagEscaped.
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/primitive_table.h"
 #include "core/symbols.h"
 #include "prims/data_support.h"

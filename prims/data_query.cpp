@@ -3,7 +3,7 @@
 // elements by Logo equality; in a word it slides a window of the thing's length along
 // the container and compares each window as a word, so case follows caseignoredp.
 #include "core/codepage.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/primitive_table.h"
 #include "core/symbols.h"
 #include "prims/data_support.h"

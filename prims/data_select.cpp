@@ -1,7 +1,7 @@
 // Taking words, lists and arrays apart: `first`, `butfirst`, `last`, `butlast`, `item`,
 // `firsts`, `butfirsts`. Parts of a list are shared, not copied; parts of a word share
 // the word's text block and keep its string kind.
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/primitive_table.h"
 #include "prims/data_support.h"
 

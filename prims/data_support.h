@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/node.h"
 #include "core/strings.h"
 #include "prims/readers.h"

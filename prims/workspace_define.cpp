@@ -2,7 +2,8 @@
 // `define` and `.defmacro`, `copydef`, and reading definitions back with `text` and
 // `fulltext`.
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/procedure_record.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/line_reader.h"
 #include "core/parser.h"

@@ -2,7 +2,7 @@
 // bury, trace and step marks, and the lists of what the workspace holds (`contents` and
 // its relatives).
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"

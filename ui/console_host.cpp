@@ -1,7 +1,7 @@
 #include "ui/console_host.h"
 
 #include "core/codepage.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/interpreter.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
