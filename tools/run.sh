@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release programs and starts kestrel, the everyday English program.
+# Installs what is missing, builds the release programs and starts kestrel, the
+# everyday English program.
 # Arguments are passed to the program (for example: --console file.lgo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
