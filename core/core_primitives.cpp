@@ -213,7 +213,10 @@ NodeRef runPause() {
         addRef(line);
         host().pumpMessages();
         setValueStatus(ValueStatus::Accepting);
-        if (stopState() == StopState::Running) runLine(line);
+        if (stopState() == StopState::Running) {
+            TypedLineScope typed(word, line);
+            runLine(line);
+        }
         dropRef(line);
         dropRef(word);
         if (stopState() == StopState::Throwing) {
