@@ -201,7 +201,8 @@ NodeRef runPause() {
     const ValueStatus savedStatus = valueStatus();
     NodeRef result = gUnbound;
     while (stopState() == StopState::Running) {
-        if (paused) writeFormatted(commanderSink(), "%p\n", {paused});
+        if (paused) writeFormatted(commanderSink(), "%p", {paused});
+        commanderSink().write("\n");
         std::string text;
         bool ok = host().readConsoleLine(ConsoleMode::Pause, "? ", text);
         if (!ok && host().consoleAtEnd()) host().exitProgram(0);
