@@ -1918,13 +1918,20 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             NodeRef tag = kNil;
             stack.restore(tag);
             const ValueStatus vs = r.valueStatus;
-            if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
-                (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {
+            const bool pending =
+                r.stopState == StopState::Stopping || r.stopState == StopState::Outputting;
+            const bool valueUnwanted =
+                r.stopState == StopState::Outputting && r.outputValue != gUnbound &&
+                (vs == ValueStatus::Instructions || vs == ValueStatus::Required);
+            // An output that no caller can take is refused here, tail position or not.
+            if (pending && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
+                (r.tailFlag != 0 || valueUnwanted)) {
                 r.stopState = StopState::Running;
                 set(r.value, r.outputValue);
-                if (r.value != gUnbound &&
-                    (vs == ValueStatus::Instructions || vs == ValueStatus::Required))
+                if (valueUnwanted) {
                     raiseError(ErrorKind::DontSayWhatToDoCaller, r.value);
+                    set(r.value, gUnbound);
+                }
             }
             const bool isError = gWords.error.matches(tag);
             if (isError) --r.errorCatchDepth;
