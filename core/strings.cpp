@@ -207,6 +207,25 @@ NodeRef makeString(const char* text, std::size_t length, std::uint16_t type, Cop
     return n;
 }
 
+NodeRef makeJoinedString(std::string_view front, std::string_view back, std::uint16_t type) {
+    const std::size_t length = front.size() + back.size();
+    if (length == 0 && gEmptyWord) return gEmptyWord;
+    char* chars;
+    std::uint32_t handle = allocateTextBlock(length, &chars);
+    if (!handle) {
+        raiseError(ErrorKind::OutOfMemory, kNil);
+        return gUnbound;
+    }
+    std::memcpy(chars, front.data(), front.size());
+    std::memcpy(chars + front.size(), back.data(), back.size());
+    header(handle)->shares = 1;
+    NodeRef n = newNode(type);
+    node(n).first = 0;
+    node(n).rest = handle;
+    node(n).third = std::uint32_t(length);
+    return n;
+}
+
 NodeRef makeStaticString(const char* text) {
     staticTexts.push_back(text);
     noteTableStorage();

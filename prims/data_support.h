@@ -14,6 +14,7 @@
 #include "core/strings.h"
 #include "prims/readers.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace kestrel {
@@ -39,6 +40,35 @@ class WordForm {
   private:
     NodeRef word_;
 };
+
+// The text of a word or integer input as a shortcut reads it, without making a node:
+// strings and case words as they stand, integers written into a buffer of its own.
+// Anything else (floats, quoted words, lists, arrays) is left to the full primitive.
+struct WordText {
+    std::string_view text;
+    bool escaped = false;
+    char digits[12];
+
+    bool take(NodeRef v) {
+        if (nodeType(v) == CaseWord) v = first(v);
+        const std::uint16_t type = nodeType(v);
+        if (type == Integer) {
+            char* end = std::to_chars(digits, digits + sizeof digits, integerValue(v)).ptr;
+            text = {digits, std::size_t(end - digits)};
+            return true;
+        }
+        if (!(type & FlagString)) return false;
+        text = stringView(v);
+        escaped = type & FlagEscaped;
+        return true;
+    }
+};
+
+// The string node behind a string or case word, or nothing for any other value.
+inline NodeRef stringWordOf(NodeRef v) {
+    if (nodeType(v) == CaseWord) v = first(v);
+    return (nodeType(v) & FlagString) ? v : kNil;
+}
 
 // Copies the elements of the list before the cell `end` (the empty list: all of them) onto
 // out, checking for a stop between pieces; false when the run must stop.
