@@ -32,8 +32,12 @@ class Host {
     virtual void requestHalt() = 0;
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(std::string_view text) = 0;
-    // Ends the program with the status (output flushed first).
+    // Ends the program at once with the status (output flushed first); for the fatal
+    // error kinds, which leave nothing that could still run.
     [[noreturn]] virtual void exitProgram(int status) = 0;
+    // Ends the run with the status once control is back in the front end's loop, without
+    // the exit check (a throw of the tag "system"); nothing else runs meanwhile.
+    virtual void endRun(int status) { exitProgram(status); }
 };
 
 Host& host();

@@ -7,10 +7,23 @@
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
+#include "prims/events.h"
 
 namespace kestrel {
 
+namespace {
+
+// The surface's zoom, scroll position and centre are the screen's view.
+ScreenView surfaceView() {
+    graphics::Surface& surface = graphics::turtleWorld().surface();
+    return {double(surface.scrollX()), double(surface.scrollY()), surface.zoom(),
+            double(surface.centreX()), double(surface.centreY())};
+}
+
+} // namespace
+
 void registerGraphicsPrimitives() {
+    setScreenViewSource(surfaceView);
     registerTurtlePrimitives();
     registerSurfacePrimitives();
 }

@@ -2,25 +2,24 @@
 
 #include "core/codepage.h"
 #include "core/interpreter.h"
-#include "core/primitive_table.h"
 #include "core/printer.h"
 #include "core/run_state.h"
 #include "core/texts.h"
-#include "devices/device_primitives.h"
 #include "devices/event_loop.h"
-#include "graphics/graphics_primitives.h"
-#include "graphics/turtle_world.h"
 #include "prims/events.h"
-#include "prims/primitives.h"
 #include "prims/streams.h"
-#include "prims/workspace.h"
 #include "ui/program_options.h"
+#include "ui/startup.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -48,14 +47,6 @@ void installInterruptHandler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void configureGraphicsFrom(const ProgramOptions& options) {
-    graphics::GraphicsOptions graphicsOptions;
-    if (options.screenWidth > 0) graphicsOptions.width = options.screenWidth;
-    if (options.screenHeight > 0) graphicsOptions.height = options.screenHeight;
-    graphicsOptions.expertMode = options.expertMode;
-    graphics::configureGraphics(graphicsOptions);
-}
-
 std::string commandLineText(int argc, char** argv) {
     std::string text;
     for (int i = 1; i < argc; ++i) {
@@ -65,52 +56,117 @@ std::string commandLineText(int argc, char** argv) {
     return text;
 }
 
-// Key files hold one text per line, a newline written as \n and a backslash as \\, so
-// that texts of several lines still take one line each.
-std::string unescapedLine(std::string_view line) {
-    std::string text;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            ++i;
-            text += line[i] == 'n' ? '\n' : line[i];
-        } else {
-            text += line[i];
+// Pipes, terminals and sockets can be waited on; a plain file is always ready and is
+// read straight on.
+bool inputCanBeWatched(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return false;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode);
+}
+
+// Runs the start-up steps and then one line of standard input per turn of the event
+// loop, so that device events run between lines.
+class ConsoleLoop {
+  public:
+    ConsoleLoop(ConsoleHost& console, const ProgramOptions& options)
+        : console_(console), steps_(options, true) {
+        if (inputCanBeWatched(console.input().fd())) {
+            watcher_ = new QSocketNotifier(console.input().fd(), QSocketNotifier::Read);
+            watcher_->setEnabled(false);
+            QObject::connect(watcher_, &QSocketNotifier::activated, [this] { onReadable(); });
         }
     }
-    return text;
-}
+    ~ConsoleLoop() { delete watcher_; }
 
-std::string escapedLine(std::string_view text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\n')
-            line += "\\n";
-        else if (c == '\\')
-            line += "\\\\";
-        else
-            line += c;
+    void start() {
+        later([this] { runStartup(); });
     }
-    return line;
-}
 
-// Prints the build's own text for each key of the file, one line each, or an empty line
-// where the table has none (where the program falls back to the English), so that tests
-// can check the table the program actually holds.
-int dumpTexts(const std::string& keyFile) {
-    std::ifstream keys(keyFile);
-    if (!keys) {
-        std::fprintf(stderr, "--dump-texts: cannot read %s\n", keyFile.c_str());
-        return 1;
+  private:
+    template <typename F> static void later(F step) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), step, Qt::QueuedConnection);
     }
-    std::string line;
-    while (std::getline(keys, line)) {
-        const std::string* text = localisedAlias(fromUtf8(unescapedLine(line)));
-        std::printf("%s\n", text ? escapedLine(toUtf8(*text)).c_str() : "");
+
+    void runStartup() {
+        if (steps_.runRemaining()) return end();
+        runNextLine();
     }
-    return 0;
-}
+
+    void runNextLine() {
+        std::string line;
+        if (!console_.bufferedInputLine(line)) {
+            if (console_.consoleAtEnd()) return end();
+            return waitForInput();
+        }
+        // The dribble file records each line the commander runs.
+        if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
+        runTopLevelLine(line);
+        if (takeCloseRequest()) return end();
+        later([this] { runNextLine(); });
+    }
+
+    void waitForInput() {
+        if (watcher_) {
+            watcher_->setEnabled(true);
+            return;
+        }
+        console_.input().fillOnce();
+        later([this] { runNextLine(); });
+    }
+
+    void onReadable() {
+        watcher_->setEnabled(false);
+        console_.input().fillOnce();
+        runNextLine();
+    }
+
+    void end() {
+        if (watcher_) watcher_->setEnabled(false);
+        QCoreApplication::exit(0);
+    }
+
+    ConsoleHost& console_;
+    StartupSteps steps_;
+    QSocketNotifier* watcher_ = nullptr;
+};
 
 } // namespace
+
+void keepNumbersInTheCLocale() {
+    // The application object takes the user's locale; the interpreter reads and writes
+    // numbers with a decimal point whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+bool InputLines::fillOnce() {
+    if (ended_) return false;
+    char chunk[65536];
+    ssize_t got;
+    do {
+        got = ::read(fd_, chunk, sizeof chunk);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        ended_ = true;
+        return false;
+    }
+    buffer_.append(chunk, std::size_t(got));
+    return true;
+}
+
+bool InputLines::hasLine() const {
+    return buffer_.find('\n') != std::string::npos || (ended_ && !buffer_.empty());
+}
+
+bool InputLines::takeLine(std::string& raw) {
+    std::size_t end = buffer_.find('\n');
+    if (end == std::string::npos) {
+        if (!ended_ || buffer_.empty()) return false;
+        end = buffer_.size();
+    }
+    raw.assign(buffer_, 0, end);
+    buffer_.erase(0, std::min(end + 1, buffer_.size()));
+    return true;
+}
 
 void ConsoleHost::writeCommander(std::string_view text) {
     std::string out = toUtf8(text);
@@ -118,30 +174,33 @@ void ConsoleHost::writeCommander(std::string_view text) {
     std::fflush(stdout);
 }
 
-bool ConsoleHost::nextInputLine(std::string& line) {
-    if (atEnd_) return false;
-    std::string raw;
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(input_)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        raw += char(c);
-    }
-    if (!any) {
-        atEnd_ = true;
-        return false;
-    }
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+void ConsoleHost::convertLine(const std::string& raw, std::string& line) {
+    std::string_view text = raw;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     bool lost = false;
-    line = fromUtf8(raw, &lost);
+    line = fromUtf8(text, &lost);
     if (lost && !warnedLoss_) {
         warnedLoss_ = true;
         std::string warning = localise("Some characters cannot be shown in this program's "
                                        "character set and were replaced by ?");
         std::fprintf(stderr, "%s\n", toUtf8(warning).c_str());
     }
+}
+
+bool ConsoleHost::bufferedInputLine(std::string& line) {
+    std::string raw;
+    if (!input_.takeLine(raw)) {
+        if (input_.atEnd()) atEnd_ = true;
+        return false;
+    }
+    convertLine(raw, line);
     return true;
+}
+
+bool ConsoleHost::nextInputLine(std::string& line) {
+    while (!input_.hasLine() && input_.fillOnce()) {
+    }
+    return bufferedInputLine(line);
 }
 
 void ConsoleHost::pumpMessages() {
@@ -178,63 +237,25 @@ int runConsole(int argc, char** argv) {
             localise("The desktop window is not available; running in console mode.");
         std::fprintf(stderr, "%s\n", toUtf8(notice).c_str());
     }
-    ConsoleHost console(stdin);
-    setHost(&console);
-    InterpreterOptions interpreter;
-    interpreter.segmentLimit = options.segmentLimit;
-    registerPrimitiveLibraries();
-    registerGraphicsPrimitives();
-    registerDevicePrimitives();
-    initInterpreter(interpreter);
-    configureGraphicsFrom(options);
+    ConsoleHost console(STDIN_FILENO);
+    prepareProgram(options, console);
     if (options.invalid)
         console.showMessageBox(localise("Invalid Command Line"), commandLineText(argc, argv));
-    if (options.listUnbuilt) {
-        auto table = primitiveTable();
-        for (std::uint32_t i = 0; i < table.size(); ++i)
-            if (!primitiveIsBuilt(i)) std::printf("%s\n", table[i].name);
-        shutdownInterpreter();
-        return 0;
-    }
-    if (!options.dumpTextsPath.empty()) {
-        int status = dumpTexts(options.dumpTextsPath);
+    if (int status = answerInformationRequest(options); status >= 0) {
         shutdownInterpreter();
         return status;
     }
-    if (options.listAliases) {
-        for (const PrimitiveEntry& entry : primitiveTable()) {
-            const std::string* alias = localisedAlias(entry.name);
-            std::printf("%s\t%s\n", entry.name, alias ? toUtf8(*alias).c_str() : "");
-        }
-        shutdownInterpreter();
-        return 0;
-    }
     installInterruptHandler();
-    setLibraryDirectory((programDirectory() / "logolib").string());
-    // `bye` ends the run at the next of these steps: after the start-up script, after
-    // each named file, after each line.
-    bool closing = false;
-    std::filesystem::path startup = programDirectory() / "startup.logoscript";
-    if (std::filesystem::exists(startup)) loadFileByPath(startup.string());
-    closing = takeCloseRequest();
-    if (options.perspectiveAtStart && !closing) runTopLevelLine("perspective");
-    for (std::size_t i = 0; i < options.files.size() && !closing; ++i) {
-        loadFileByPath(options.files[i]);
-        closing = takeCloseRequest();
+    int status = 0;
+    {
+        QCoreApplication application(argc, argv);
+        keepNumbersInTheCLocale();
+        ConsoleLoop loop(console, options);
+        loop.start();
+        status = application.exec();
+        finishProgram(options);
     }
-    std::string line;
-    while (!closing && console.nextInputLine(line)) {
-        // The dribble file records each line the commander runs.
-        if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
-        runTopLevelLine(line);
-        closing = takeCloseRequest();
-    }
-    finishDevices();
-    resetStreams();
-    finishGraphics(options.picturePath);
-    std::fflush(stdout);
-    shutdownInterpreter();
-    return 0;
+    return status;
 }
 
 } // namespace kestrel
