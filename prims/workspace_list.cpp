@@ -7,11 +7,11 @@
 // reads back to the same values.
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
@@ -224,21 +224,7 @@ NodeRef primSave(NodeRef inputs) {
     writeFormatted(commanderSink(), "%p\n", {name});
     const std::string path = formatToText(name);
     dropRef(name);
-    // The clipboard opens only for plain writing, not for a workspace.
-    if (isClipboardName(path)) return fileError("Could not open file");
-    StringSink listing;
-    {
-        YieldingOff noYield;
-        WaitCursor wait;
-        NodeRef contents = workspaceContents();
-        addRef(contents);
-        bool listed = listDefinitions(listing, contents, ListingMode::Full);
-        dropRef(contents);
-        if (!listed) return gUnbound;
-    }
-    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text())))
-        return fileError("Could not open file");
-    gFlags.workspaceModified = false;
+    writeWorkspaceFile(path);
     return gUnbound;
 }
 
@@ -268,6 +254,30 @@ NodeRef primEdit(NodeRef inputs) {
 }
 
 } // namespace
+
+bool writeWorkspaceFile(const std::string& path) {
+    // The clipboard opens only for plain writing, not for a workspace.
+    if (isClipboardName(path)) {
+        fileError("Could not open file");
+        return false;
+    }
+    StringSink listing;
+    {
+        YieldingOff noYield;
+        WaitCursor wait;
+        NodeRef contents = workspaceContents();
+        addRef(contents);
+        bool listed = listDefinitions(listing, contents, ListingMode::Full);
+        dropRef(contents);
+        if (!listed) return false;
+    }
+    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text()))) {
+        fileError("Could not open file");
+        return false;
+    }
+    gFlags.workspaceModified = false;
+    return true;
+}
 
 bool listDefinitions(OutputSink& out, NodeRef contents, ListingMode mode) {
     NodeRef procedures, variables, propertyLists;

@@ -68,6 +68,10 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
             options.console = true;
         } else if (arg == "--picture" && i + 1 < argc) {
             options.picturePath = argv[++i];
+        } else if (arg == "--type-lines" && i + 1 < argc) {
+            options.typedLinesPath = argv[++i];
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            options.screenshotPath = argv[++i];
         } else if (arg == "--max-segments" && i + 1 < argc) {
             options.segmentLimit = parseCount(argv[++i]);
         } else if (!parseLetterOption(arg, i, argc, argv, options)) {

@@ -23,6 +23,11 @@ struct ProgramOptions {
     int screenWidth = 0;             // -Wn (0: the default)
     int screenHeight = 0;            // -Hn
     bool invalid = false;            // an option letter the program does not know
+    // For tests of the desktop program: --type-lines FILE types each line of the file
+    // into the commander once start-up is done; --screenshot FILE.png then saves the
+    // main window's picture and ends the program.
+    std::string typedLinesPath;
+    std::string screenshotPath;
 };
 
 ProgramOptions parseProgramOptions(int argc, char** argv);

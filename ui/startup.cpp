@@ -24,8 +24,8 @@ namespace {
 
 std::vector<ProgramModule>& modules() {
     static std::vector<ProgramModule> list = {
-        {registerGraphicsPrimitives, nullptr},
-        {registerDevicePrimitives, finishDevices},
+        {registerGraphicsPrimitives, nullptr, nullptr},
+        {registerDevicePrimitives, finishDevices, nullptr},
     };
     return list;
 }
@@ -100,6 +100,11 @@ void listAliases() {
 
 void addProgramModule(ProgramModule module) {
     modules().push_back(module);
+}
+
+void haltModules() {
+    for (const ProgramModule& module : modules())
+        if (module.halt) module.halt();
 }
 
 void prepareProgram(const ProgramOptions& options, Host& host) {

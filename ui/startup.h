@@ -24,10 +24,14 @@ class Host;
 struct ProgramModule {
     void (*registerPrimitives)() = nullptr; // binds the module's primitives
     void (*finish)() = nullptr;             // closes what the module holds open
+    void (*halt)() = nullptr;               // what the Halt button stops (the Logo timers)
 };
 
 // Adds a module; only before prepareProgram.
 void addProgramModule(ProgramModule module);
+
+// The Halt button's work beyond the halt request: each module's halt step.
+void haltModules();
 
 // Installs the host and builds everything the first line needs.
 void prepareProgram(const ProgramOptions& options, Host& host);
