@@ -156,6 +156,12 @@ bool ConsoleHost::confirmStep(std::string_view caption, std::string_view text) {
 }
 
 void ConsoleHost::requestHalt() {
+    haltPosted_ = true;
+}
+
+void ConsoleHost::pumpMessages() {
+    if (!haltPosted_) return;
+    haltPosted_ = false;
     if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
 }
 
@@ -220,6 +226,7 @@ int runConsole(int argc, char** argv) {
         // The dribble file records each line the commander runs.
         if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
         runTopLevelLine(line);
+        console.pumpMessages(); // the idle loop: what the line posted meets no program
         closing = takeCloseRequest();
     }
     resetStreams();

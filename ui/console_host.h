@@ -19,9 +19,12 @@ class ConsoleHost final : public Host {
     void writeCommander(std::string_view text) override;
     bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
     bool consoleAtEnd() override { return atEnd_; }
-    void pumpMessages() override {}
+    // Delivers a posted Halt: it halts the program when one is running, else it is spent.
+    void pumpMessages() override;
     void showMessageBox(std::string_view caption, std::string_view text) override;
     bool confirmStep(std::string_view caption, std::string_view text) override;
+    // Posts the Halt command; it acts only when messages are let run (not while yielding
+    // is off).
     void requestHalt() override;
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(std::string_view text) override { clipboard_ = text; }
@@ -34,6 +37,7 @@ class ConsoleHost final : public Host {
     std::FILE* input_;
     bool atEnd_ = false;
     bool warnedLoss_ = false;
+    bool haltPosted_ = false;
     std::string clipboard_;
 };
 
