@@ -39,8 +39,8 @@ bool settleTopLevel() {
     bool failed = false;
     if (state == StopState::Throwing) {
         failed = true;
-        NodeRef tag = throwTag();
-        addRef(tag);
+        const HeldNode held(throwTag());
+        const NodeRef tag = held.get();
         setStopState(StopState::Running);
         if (gWords.error.matches(tag)) {
             printError();
@@ -50,7 +50,6 @@ bool settleTopLevel() {
             raiseError(ErrorKind::NoCatchTag, tag);
             printError();
         }
-        dropRef(tag);
         setThrowTag(gUnbound);
     } else if (state == StopState::Stopping || state == StopState::Outputting) {
         commanderSink().write(localise("You must be in a procedure to use OUTPUT or STOP"));
@@ -80,10 +79,8 @@ NodeRef typedTextOf(NodeRef parsedLine) {
 
 void runTopLevelLine(std::string_view text) {
     if (text.empty()) return;
-    NodeRef word = commanderText(text);
-    addRef(word);
-    runTopLevelWord(word);
-    dropRef(word);
+    const HeldNode word(commanderText(text));
+    runTopLevelWord(word.get());
 }
 
 void runTopLevelWord(NodeRef word) {

@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/errors.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -33,18 +34,33 @@ static_assert(sizeof(BlockHeader) == detail::kTextBlockHeader);
 std::vector<char*> blocks{nullptr};
 std::vector<std::uint32_t> freeBlockHandles;
 
-// Short words are made and dropped all the time: blocks of up to kSmallBlock bytes are
-// allocated at that size and, when freed, kept with their handles for the next short
-// word instead of going back to the system (not in address-sanitizer builds, which
-// should see every use after free).
-constexpr std::size_t kSmallBlock = 32; // header, characters and NUL
+// Words are made and dropped all the time: blocks of up to kLargestClass bytes are
+// allocated at a power-of-two size class and, when freed, kept with their handles for the
+// next word of that class instead of going back to the system, up to kKeptBytes per class
+// (none in address-sanitizer builds, which should see every use after free). Larger
+// blocks, and blocks shrunk or grown after allocation, have the exact size (kNoClass).
+constexpr std::size_t kSmallestClass = 32; // header, characters and NUL
+constexpr int kClassCount = 8;             // 32 bytes to 4 KB
+constexpr std::size_t kLargestClass = kSmallestClass << (kClassCount - 1);
+constexpr std::uint8_t kNoClass = 0xff;
 #ifdef __SANITIZE_ADDRESS__
-constexpr std::size_t kKeptSmallBlocks = 0;
+constexpr std::size_t kKeptBytes = 0;
 #else
-constexpr std::size_t kKeptSmallBlocks = 4096;
+constexpr std::size_t kKeptBytes = 128 * 1024;
 #endif
-std::vector<bool> smallBlock{false}; // by handle
-std::vector<std::uint32_t> keptSmallBlocks;
+std::vector<std::uint8_t> blockClass{kNoClass}; // by handle
+std::vector<std::uint32_t> keptBlocks[kClassCount];
+
+constexpr std::size_t classBytes(int sizeClass) {
+    return kSmallestClass << sizeClass;
+}
+
+// The size class that holds `size` bytes, or kNoClass when the block is too large.
+std::uint8_t sizeClassOf(std::size_t size) {
+    if (size <= kSmallestClass) return 0;
+    if (size > kLargestClass) return kNoClass;
+    return std::uint8_t(std::bit_width(size - 1) - std::bit_width(kSmallestClass - 1));
+}
 std::vector<const char*> staticTexts;
 
 void noteTableStorage() {
@@ -114,15 +130,16 @@ bool isDelimiter(char c) {
 
 std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
     const std::size_t size = sizeof(BlockHeader) + length + 1;
-    const bool small = size <= kSmallBlock;
+    const std::uint8_t sizeClass = sizeClassOf(size);
     std::uint32_t handle;
     char* memory;
-    if (small && !keptSmallBlocks.empty()) {
-        handle = keptSmallBlocks.back();
-        keptSmallBlocks.pop_back();
+    if (sizeClass != kNoClass && !keptBlocks[sizeClass].empty()) {
+        handle = keptBlocks[sizeClass].back();
+        keptBlocks[sizeClass].pop_back();
         memory = blocks[handle];
     } else {
-        memory = static_cast<char*>(std::malloc(small ? kSmallBlock : size));
+        memory =
+            static_cast<char*>(std::malloc(sizeClass != kNoClass ? classBytes(sizeClass) : size));
         if (!memory) {
             *chars = nullptr;
             return 0;
@@ -131,10 +148,10 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
             handle = freeBlockHandles.back();
             freeBlockHandles.pop_back();
             blocks[handle] = memory;
-            smallBlock[handle] = small;
+            blockClass[handle] = sizeClass;
         } else {
             blocks.push_back(memory);
-            smallBlock.push_back(small);
+            blockClass.push_back(sizeClass);
             noteTableStorage();
             handle = std::uint32_t(blocks.size() - 1);
         }
@@ -147,17 +164,21 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
 
 char* resizeTextBlock(std::uint32_t handle, std::size_t length) {
     const std::size_t size = sizeof(BlockHeader) + length + 1;
-    if (smallBlock[handle] && size <= kSmallBlock) return blocks[handle] + sizeof(BlockHeader);
+    const std::uint8_t sizeClass = blockClass[handle];
+    if (sizeClass != kNoClass && size <= classBytes(sizeClass))
+        return blocks[handle] + sizeof(BlockHeader);
     char* memory = static_cast<char*>(std::realloc(blocks[handle], size));
     if (!memory) return blocks[handle] + sizeof(BlockHeader);
     blocks[handle] = memory;
-    smallBlock[handle] = false;
+    blockClass[handle] = kNoClass;
     return memory + sizeof(BlockHeader);
 }
 
 void freeTextBlock(std::uint32_t handle) {
-    if (smallBlock[handle] && keptSmallBlocks.size() < kKeptSmallBlocks) {
-        keptSmallBlocks.push_back(handle); // its memory stays in blocks[handle]
+    const std::uint8_t sizeClass = blockClass[handle];
+    if (sizeClass != kNoClass &&
+        keptBlocks[sizeClass].size() * classBytes(sizeClass) < kKeptBytes) {
+        keptBlocks[sizeClass].push_back(handle); // its memory stays in blocks[handle]
         return;
     }
     std::free(blocks[handle]);
@@ -179,8 +200,9 @@ void freeAllTextBlocks() {
         block = nullptr;
     }
     blocks.assign(1, nullptr);
-    smallBlock.assign(1, false);
-    keptSmallBlocks.clear();
+    blockClass.assign(1, kNoClass);
+    for (std::vector<std::uint32_t>& kept : keptBlocks)
+        kept.clear();
     freeBlockHandles.clear();
     staticTexts.clear();
     noteTableStorage();
@@ -199,6 +221,25 @@ NodeRef makeString(const char* text, std::size_t length, std::uint16_t type, Cop
         return gUnbound;
     }
     copyWithRule(chars, text, length, rule);
+    header(handle)->shares = 1;
+    NodeRef n = newNode(type);
+    node(n).first = 0;
+    node(n).rest = handle;
+    node(n).third = std::uint32_t(length);
+    return n;
+}
+
+NodeRef makeJoinedString(std::string_view front, std::string_view back, std::uint16_t type) {
+    const std::size_t length = front.size() + back.size();
+    if (length == 0 && gEmptyWord) return gEmptyWord;
+    char* chars;
+    std::uint32_t handle = allocateTextBlock(length, &chars);
+    if (!handle) {
+        raiseError(ErrorKind::OutOfMemory, kNil);
+        return gUnbound;
+    }
+    std::memcpy(chars, front.data(), front.size());
+    std::memcpy(chars + front.size(), back.data(), back.size());
     header(handle)->shares = 1;
     NodeRef n = newNode(type);
     node(n).first = 0;

@@ -3,7 +3,8 @@
 // `fulltext`.
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/procedure_record.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/interpreter.h"
 #include "core/line_reader.h"

@@ -19,7 +19,8 @@ class ConsoleHost final : public Host {
     void writeCommander(std::string_view text) override;
     bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
     bool consoleAtEnd() override { return atEnd_; }
-    // Delivers a posted Halt: it halts the program when one is running, else it is spent.
+    // Delivers a posted Halt (it halts the program when one is running), then lets the
+    // devices' events run.
     void pumpMessages() override;
     void showMessageBox(std::string_view caption, std::string_view text) override;
     bool confirmStep(std::string_view caption, std::string_view text) override;
@@ -29,6 +30,9 @@ class ConsoleHost final : public Host {
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(std::string_view text) override { clipboard_ = text; }
     [[noreturn]] void exitProgram(int status) override;
+
+    // The idle step between lines: a Halt posted by the line finds no program to stop.
+    void spendPostedHalt() { haltPosted_ = false; }
 
     // One line of standard input in the code page; false at the end.
     bool nextInputLine(std::string& line);
