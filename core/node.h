@@ -9,7 +9,8 @@
 // Reference counting: constructors return floating nodes (count 0); whoever stores a
 // node adds one; slot setters add the new reference before dropping the old one, so
 // storing a node into the slot that already holds it is safe. Freeing is iterative
-// through a bounded release stack, never recursive along a list.
+// through the release stack (and, once it is full, a chain through the waiting nodes' own
+// counts), never recursive along a list or into an array.
 #pragma once
 
 #include <cstdint>
