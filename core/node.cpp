@@ -301,6 +301,7 @@ void shutdownNodeMemory() {
 
 void setSegmentLimit(std::uint32_t segments) {
     segmentCap = segments;
+    setTextMemoryLimit(std::size_t(segments) * kNodesPerSegment * sizeof(Node));
 }
 
 std::uint32_t segmentLimit() {

@@ -175,7 +175,8 @@ struct NodeCounters {
 // Sets up the release stack and the segment table; must run before any node is made.
 void initNodeMemory(int releaseStackSize);
 void shutdownNodeMemory();
-// Caps the number of segments (0: no cap), so that running out of nodes can be tested.
+// Caps the number of segments (0: no cap), and text memory at as many bytes as those
+// segments hold, so that running out of nodes or text can be tested.
 void setSegmentLimit(std::uint32_t segments);
 std::uint32_t segmentLimit();
 const NodeCounters& nodeCounters();

@@ -43,7 +43,17 @@ constexpr std::size_t kKeptSmallBlocks = 0;
 #else
 constexpr std::size_t kKeptSmallBlocks = 4096;
 #endif
-std::vector<bool> smallBlock{false}; // by handle
+std::vector<bool> smallBlock{false};    // by handle
+std::vector<std::size_t> blockSizes{0}; // by handle: the bytes counted for the block
+
+// Bytes held by text blocks, and the most they may hold (0: no cap but the system's).
+std::size_t textBytesInUse = 0;
+std::size_t textByteLimit = 0;
+
+std::size_t blockBytes(std::size_t length) {
+    const std::size_t size = sizeof(BlockHeader) + length + 1;
+    return size <= kSmallBlock ? kSmallBlock : size;
+}
 std::vector<std::uint32_t> keptSmallBlocks;
 std::vector<const char*> staticTexts;
 
@@ -112,11 +122,25 @@ bool isDelimiter(char c) {
     return false;
 }
 
+bool textFits(std::size_t length) {
+    if (length > kMaxTextLength) return false;
+    return !textByteLimit || textBytesInUse + blockBytes(length) <= textByteLimit;
+}
+
+void setTextMemoryLimit(std::size_t bytes) {
+    textByteLimit = bytes;
+}
+
 std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
     const std::size_t size = sizeof(BlockHeader) + length + 1;
     const bool small = size <= kSmallBlock;
     std::uint32_t handle;
     char* memory;
+    if (!textFits(length)) {
+        *chars = nullptr;
+        return 0;
+    }
+    textBytesInUse += blockBytes(length);
     if (small && !keptSmallBlocks.empty()) {
         handle = keptSmallBlocks.back();
         keptSmallBlocks.pop_back();
@@ -124,6 +148,7 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
     } else {
         memory = static_cast<char*>(std::malloc(small ? kSmallBlock : size));
         if (!memory) {
+            textBytesInUse -= blockBytes(length);
             *chars = nullptr;
             return 0;
         }
@@ -135,10 +160,12 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
         } else {
             blocks.push_back(memory);
             smallBlock.push_back(small);
+            blockSizes.push_back(0);
             noteTableStorage();
             handle = std::uint32_t(blocks.size() - 1);
         }
     }
+    blockSizes[handle] = blockBytes(length);
     reinterpret_cast<BlockHeader*>(memory)->shares = 0;
     *chars = memory + sizeof(BlockHeader);
     (*chars)[length] = 0;
@@ -152,10 +179,14 @@ char* resizeTextBlock(std::uint32_t handle, std::size_t length) {
     if (!memory) return blocks[handle] + sizeof(BlockHeader);
     blocks[handle] = memory;
     smallBlock[handle] = false;
+    textBytesInUse = textBytesInUse - blockSizes[handle] + size;
+    blockSizes[handle] = size;
     return memory + sizeof(BlockHeader);
 }
 
 void freeTextBlock(std::uint32_t handle) {
+    textBytesInUse -= blockSizes[handle];
+    blockSizes[handle] = 0;
     if (smallBlock[handle] && keptSmallBlocks.size() < kKeptSmallBlocks) {
         keptSmallBlocks.push_back(handle); // its memory stays in blocks[handle]
         return;
@@ -180,6 +211,8 @@ void freeAllTextBlocks() {
     }
     blocks.assign(1, nullptr);
     smallBlock.assign(1, false);
+    blockSizes.assign(1, 0);
+    textBytesInUse = 0;
     keptSmallBlocks.clear();
     freeBlockHandles.clear();
     staticTexts.clear();
