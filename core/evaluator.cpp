@@ -1,4 +1,5 @@
 #include "core/evaluator.h"
+#include "core/procedure_record.h"
 
 #include "core/errors.h"
 #include "core/host.h"
@@ -1024,70 +1025,6 @@ bool checkStopNow(bool pump) {
     return false;
 }
 
-NodeRef procedureFromText(NodeRef text, NodeRef sourceLines) {
-    if (!isPairList(text) || !isList(first(text))) {
-        raiseError(ErrorKind::BadInput, text);
-        return gUnbound;
-    }
-    int required = 0, optional = 0;
-    bool hasRest = false, hasDefault = false;
-    int defaultCount = 0;
-    for (NodeRef p = first(text); p; p = rest(p)) {
-        NodeRef f = first(p);
-        std::uint16_t t = nodeType(f);
-        bool ok = true;
-        if (hasDefault) {
-            ok = false; // nothing may follow the default count
-        } else if ((t & FlagWord) && numberSyntax(f)) {
-            NodeRef n = toNumber(f);
-            ok = nodeType(n) == Integer && integerValue(n) >= required &&
-                 integerValue(n) <= required + optional;
-            if (ok) defaultCount = integerValue(n), hasDefault = true;
-            if (n != f) freeIfUnreferenced(n);
-        } else if (t & FlagWord) {
-            ok = optional == 0 && !hasRest;
-            ++required;
-        } else if (isPairList(f) && (nodeType(first(f)) & FlagWord)) {
-            if (rest(f)) {
-                ok = !hasRest;
-                ++optional;
-            } else {
-                ok = !hasRest;
-                hasRest = true;
-            }
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            raiseError(ErrorKind::BadInput, f);
-            return gUnbound;
-        }
-    }
-    if (!hasDefault) defaultCount = required;
-    int maximum = hasRest ? -1 : required + optional;
-    // Formals are looked up at every call: intern their names once here.
-    NodeRef formals = kNil, tail = kNil;
-    for (NodeRef p = first(text); p; p = rest(p)) {
-        NodeRef f = first(p);
-        if ((nodeType(f) & FlagWord) && numberSyntax(f)) {
-            f = toNumber(f); // the default count
-        } else if (nodeType(f) & FlagWord) {
-            f = intern(f);
-        } else {
-            f = cons(intern(first(f)), rest(f));
-        }
-        NodeRef cell = cons(f, kNil);
-        if (tail)
-            setRest(tail, cell);
-        else
-            formals = cell;
-        tail = cell;
-    }
-    text = cons(formals, rest(text));
-    return makeList(text, sourceLines, makeInteger(required), makeInteger(defaultCount),
-                    makeInteger(maximum));
-}
-
 // ---- the dispatcher -----------------------------------------------------------------
 
 namespace {
@@ -2010,13 +1947,20 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             NodeRef tag = kNil;
             stack.restore(tag);
             const ValueStatus vs = r.valueStatus;
-            if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
-                (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {
+            const bool pending =
+                r.stopState == StopState::Stopping || r.stopState == StopState::Outputting;
+            const bool valueUnwanted =
+                r.stopState == StopState::Outputting && r.outputValue != gUnbound &&
+                (vs == ValueStatus::Instructions || vs == ValueStatus::Required);
+            // An output that no caller can take is refused here, tail position or not.
+            if (pending && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
+                (r.tailFlag != 0 || valueUnwanted)) {
                 r.stopState = StopState::Running;
                 set(r.value, r.outputValue);
-                if (r.value != gUnbound &&
-                    (vs == ValueStatus::Instructions || vs == ValueStatus::Required))
+                if (valueUnwanted) {
                     raiseError(ErrorKind::DontSayWhatToDoCaller, r.value);
+                    set(r.value, gUnbound);
+                }
             }
             const bool isError = gWords.error.matches(tag);
             if (isError) --r.errorCatchDepth;

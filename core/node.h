@@ -145,6 +145,36 @@ inline NodeRef assignRef(NodeRef old, NodeRef fresh) {
     dropRef(old);
     return fresh;
 }
+
+// One reference to a node, dropped when the holder goes.
+class HeldNode {
+  public:
+    explicit HeldNode(NodeRef n) : node_(n) { addRef(node_); }
+    ~HeldNode() { dropRef(node_); }
+    HeldNode(const HeldNode&) = delete;
+    HeldNode& operator=(const HeldNode&) = delete;
+
+    NodeRef get() const { return node_; }
+    // Holds another node instead (a replacement taken from the error action).
+    void replace(NodeRef n) { node_ = assignRef(node_, n); }
+    // Lets go of the node now (it is freed if nothing else holds it).
+    void drop() {
+        dropRef(node_);
+        node_ = kNil;
+    }
+
+  private:
+    NodeRef node_;
+};
+
+// Outputs `result` after letting go of the held inputs, which may be all that keeps it.
+template <typename... Held> NodeRef handOver(NodeRef result, Held&... inputs) {
+    addRef(result);
+    (inputs.drop(), ...);
+    unrefKeep(result);
+    return result;
+}
+
 inline void setFirst(NodeRef n, NodeRef v) {
     addRef(v);
     NodeRef old = node(n).first;

@@ -94,6 +94,8 @@ NodeRef makeString(const char* text, std::size_t length, std::uint16_t type,
 inline NodeRef makeString(std::string_view text, std::uint16_t type = PlainString) {
     return makeString(text.data(), text.size(), type);
 }
+// A string of the two texts one after the other, in one new block.
+NodeRef makeJoinedString(std::string_view front, std::string_view back, std::uint16_t type);
 NodeRef makeStaticString(const char* text);
 NodeRef makeSubstring(const char* chars, std::uint32_t block, std::uint32_t length,
                       std::uint16_t type);

@@ -2,8 +2,8 @@
 // `lowercase`, `uppercase`, `form`. A character is one byte of the build's code page;
 // a protected character (a delimiter typed with a backslash or inside bars) counts as
 // the delimiter it stands for only in text marked FlagEscaped.
-#include "core/evaluator.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "prims/data_support.h"
 
@@ -56,6 +56,22 @@ NodeRef primChar(NodeRef inputs) {
     return makeString(&c, 1, isProtected((unsigned char)c) ? PlainString : EscapedString);
 }
 
+// ascii of a one-character word and char of a code, without an input list.
+bool asciiOfCharacter(NodeRef v, NodeRef& result) {
+    const NodeRef text = stringWordOf(v);
+    if (!text || stringLength(text) != 1) return false;
+    const char c = stringChars(text)[0];
+    result = makeInteger((unsigned char)((nodeType(text) & FlagEscaped) ? unprotectChar(c) : c));
+    return true;
+}
+
+bool charOfCode(NodeRef v, NodeRef& result) {
+    if (nodeType(v) != Integer || integerValue(v) < 0 || integerValue(v) > 255) return false;
+    const char c = char(integerValue(v));
+    result = makeString(&c, 1, isProtected((unsigned char)c) ? PlainString : EscapedString);
+    return true;
+}
+
 template <CopyRule rule> NodeRef primMapCase(NodeRef inputs) {
     HeldNode accepted(readWord(inputAt(inputs, 0)));
     if (throwingNow()) return gUnbound;
@@ -89,10 +105,12 @@ NodeRef primForm(NodeRef inputs) {
 
 void registerCharacterPrimitives() {
     bindPrimitive("ascii", primAscii);
+    bindSingleShortcut("ascii", asciiOfCharacter);
     bindPrimitive("rawascii", primRawascii);
     bindPrimitive("backslashedp", primBackslashedp);
     bindPrimitive("backslashed?", primBackslashedp);
     bindPrimitive("char", primChar);
+    bindSingleShortcut("char", charOfCode);
     bindPrimitive("lowercase", primMapCase<CopyRule::Lower>);
     bindPrimitive("uppercase", primMapCase<CopyRule::Upper>);
     bindPrimitive("form", primForm);

@@ -1,6 +1,6 @@
 #include "prims/equality.h"
 
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 
 #include <utility>

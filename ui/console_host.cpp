@@ -1,11 +1,13 @@
 #include "ui/console_host.h"
 
 #include "core/codepage.h"
-#include "core/evaluator.h"
 #include "core/interpreter.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/texts.h"
+#include "devices/device_primitives.h"
+#include "devices/event_loop.h"
 #include "graphics/graphics_primitives.h"
 #include "graphics/turtle_world.h"
 #include "prims/events.h"
@@ -142,6 +144,10 @@ bool ConsoleHost::nextInputLine(std::string& line) {
     return true;
 }
 
+void ConsoleHost::pumpMessages() {
+    devices::pumpDeviceEvents();
+}
+
 bool ConsoleHost::readConsoleLine(ConsoleMode, std::string_view, std::string& line) {
     return nextInputLine(line);
 }
@@ -178,6 +184,7 @@ int runConsole(int argc, char** argv) {
     interpreter.segmentLimit = options.segmentLimit;
     registerPrimitiveLibraries();
     registerGraphicsPrimitives();
+    registerDevicePrimitives();
     initInterpreter(interpreter);
     configureGraphicsFrom(options);
     if (options.invalid)
@@ -222,6 +229,7 @@ int runConsole(int argc, char** argv) {
         runTopLevelLine(line);
         closing = takeCloseRequest();
     }
+    finishDevices();
     resetStreams();
     finishGraphics(options.picturePath);
     std::fflush(stdout);

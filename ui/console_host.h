@@ -19,7 +19,7 @@ class ConsoleHost final : public Host {
     void writeCommander(std::string_view text) override;
     bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
     bool consoleAtEnd() override { return atEnd_; }
-    void pumpMessages() override {}
+    void pumpMessages() override;
     void showMessageBox(std::string_view caption, std::string_view text) override;
     bool confirmStep(std::string_view caption, std::string_view text) override;
     void requestHalt() override;
