@@ -33,6 +33,7 @@ class ConsoleHost final : public Host {
   private:
     std::FILE* input_;
     bool atEnd_ = false;
+    bool firstLine_ = true;
     bool warnedLoss_ = false;
     std::string clipboard_;
 };
