@@ -1,5 +1,8 @@
 #include "graphics/perspective_solid.h"
 
+#include "core/texts.h"
+#include "graphics/turtle_world.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -252,6 +255,33 @@ TEST_F(PerspectiveSolidTest, ATreeAsDeepAsItsPolygonsIsFiledAndWalked) {
     solid.polyView();
     EXPECT_EQ(solid.polygonCount(), 3000);
     EXPECT_NE(at(100, 100), kWhitePixel);
+}
+
+// The turtle world drives the engine: its 3D moves are captured, and the status window
+// counts polygons while there are any.
+TEST(PerspectiveWorldTest, FourMovesOfASquareMakeOnePolygonOfFourVertices) {
+    initTexts();
+    TurtleWorld world;
+    TThreeDSolid engine(world.surface());
+    world.setProjection(&engine);
+    world.enterPerspective();
+    world.forward(10); // before the capture: not a vertex
+    engine.polyStart();
+    for (int i = 0; i < 4; ++i) {
+        world.forward(100);
+        world.right(90);
+    }
+    EXPECT_EQ(engine.capturedVertices(), 4u);
+    world.current().penUp = true;
+    world.forward(50); // the pen is up: not a vertex
+    EXPECT_EQ(engine.capturedVertices(), 4u);
+    EXPECT_EQ(engine.polyEnd(world.currentPen().colour()), CaptureResult::Done);
+    EXPECT_EQ(world.polygonCount(), 1);
+    EXPECT_EQ(world.statusText(StatusItem::Vectors), "1");
+    world.clearScreen();
+    EXPECT_EQ(world.polygonCount(), 0);
+    EXPECT_EQ(world.statusText(StatusItem::Vectors),
+              std::to_string(world.surface().segmentCount()));
 }
 
 } // namespace
