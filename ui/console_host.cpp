@@ -133,8 +133,11 @@ bool ConsoleHost::nextInputLine(std::string& line) {
         return false;
     }
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // A byte-order mark before the first line is the editor's, not the user's.
+    if (firstLine_ && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
+    firstLine_ = false;
     bool lost = false;
-    line = fromUtf8(raw, &lost);
+    line = sourceFromUtf8(raw, &lost);
     if (lost && !warnedLoss_) {
         warnedLoss_ = true;
         std::string warning = localise("Some characters cannot be shown in this program's "
@@ -177,7 +180,13 @@ void ConsoleHost::exitProgram(int status) {
 }
 
 int runConsole(int argc, char** argv) {
+    initTexts(); // the options' messages are in the build's language
     ProgramOptions options = parseProgramOptions(argc, argv);
+    if (!options.valueError.empty()) {
+        std::fprintf(stderr, "%s: %s\n", toUtf8(localise("Invalid Command Line")).c_str(),
+                     toUtf8(options.valueError).c_str());
+        return kBadOptionStatus;
+    }
     if (!options.console) {
         std::string notice =
             localise("The desktop window is not available; running in console mode.");

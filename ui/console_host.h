@@ -40,6 +40,7 @@ class ConsoleHost final : public Host {
   private:
     std::FILE* input_;
     bool atEnd_ = false;
+    bool firstLine_ = true;
     bool warnedLoss_ = false;
     bool haltPosted_ = false;
     std::string clipboard_;
