@@ -90,23 +90,8 @@ void runTopLevelWord(NodeRef word) {
 
 namespace {
 
+// What becomes of a throw that reaches the end of the line.
 enum class Throws { Settle, PassOut };
-
-void runAsTopLevel(NodeRef word, Throws throws, bool& failed);
-
-} // namespace
-
-void runTopLevelWordReporting(NodeRef word, bool& failed) {
-    runAsTopLevel(word, Throws::Settle, failed);
-}
-
-bool runLoadedLine(NodeRef word) {
-    bool failed = false;
-    runAsTopLevel(word, Throws::PassOut, failed);
-    return !failed;
-}
-
-namespace {
 
 void runAsTopLevel(NodeRef word, Throws throws, bool& failed) {
     gFlags.logoBusyCount = gFlags.logoBusyCount < 0 ? 1 : gFlags.logoBusyCount + 1;
@@ -146,5 +131,15 @@ void runAsTopLevel(NodeRef word, Throws throws, bool& failed) {
 }
 
 } // namespace
+
+void runTopLevelWordReporting(NodeRef word, bool& failed) {
+    runAsTopLevel(word, Throws::Settle, failed);
+}
+
+bool runLoadedLine(NodeRef word) {
+    bool failed = false;
+    runAsTopLevel(word, Throws::PassOut, failed);
+    return !failed;
+}
 
 } // namespace kestrel
