@@ -201,10 +201,11 @@ bool tryAutoloadFile(const std::string& path) {
 
 NodeRef primLoad(NodeRef inputs) {
     NodeRef name = inputAt(inputs, 0);
-    std::string path = namesFile(name) ? formatToText(name) : std::string();
     std::optional<std::string> text;
-    if (namesFile(name))
+    if (namesFile(name)) {
+        std::string path = formatToText(name);
         text = isClipboardName(path) ? clipboardTextForReading() : readSourceFile(toUtf8(path));
+    }
     if (!text)
         return raiseError(ErrorKind::FileSystemError, makeString(localise("Could not open file")));
     runLoadedText(std::move(*text), LineErrors::PassOut);
