@@ -101,6 +101,7 @@ class ConsoleLoop {
         // The dribble file records each line the commander runs.
         if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
         runTopLevelLine(line);
+        console_.spendPostedHalt();
         if (takeCloseRequest()) return end();
         later([this] { runNextLine(); });
     }
@@ -177,8 +178,11 @@ void ConsoleHost::writeCommander(std::string_view text) {
 void ConsoleHost::convertLine(const std::string& raw, std::string& line) {
     std::string_view text = raw;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // A byte-order mark before the first line is the editor's, not the user's.
+    if (firstLine_ && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    firstLine_ = false;
     bool lost = false;
-    line = fromUtf8(text, &lost);
+    line = sourceFromUtf8(text, &lost);
     if (lost && !warnedLoss_) {
         warnedLoss_ = true;
         std::string warning = localise("Some characters cannot be shown in this program's "
@@ -204,6 +208,10 @@ bool ConsoleHost::nextInputLine(std::string& line) {
 }
 
 void ConsoleHost::pumpMessages() {
+    if (haltPosted_) {
+        haltPosted_ = false;
+        if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
+    }
     devices::pumpDeviceEvents();
 }
 
@@ -221,7 +229,8 @@ bool ConsoleHost::confirmStep(std::string_view caption, std::string_view text) {
 }
 
 void ConsoleHost::requestHalt() {
-    if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
+    haltPosted_ = true;
+    gFlags.pumpCountdown = 1; // a message waits: the next check that may pump does
 }
 
 void ConsoleHost::exitProgram(int status) {
@@ -231,7 +240,13 @@ void ConsoleHost::exitProgram(int status) {
 }
 
 int runConsole(int argc, char** argv) {
+    initTexts(); // the options' messages are in the build's language
     ProgramOptions options = parseProgramOptions(argc, argv);
+    if (!options.valueError.empty()) {
+        std::fprintf(stderr, "%s: %s\n", toUtf8(localise("Invalid Command Line")).c_str(),
+                     toUtf8(options.valueError).c_str());
+        return kBadOptionStatus;
+    }
     if (!options.console) {
         std::string notice =
             localise("The desktop window is not available; running in console mode.");

@@ -187,8 +187,9 @@ bool displayAvailable() {
 }
 
 int runProgram(int argc, char** argv) {
+    initTexts(); // the options' messages are in the build's language
     ProgramOptions options = parseProgramOptions(argc, argv);
-    if (options.console) return runConsole(argc, argv);
+    if (options.console || !options.valueError.empty()) return runConsole(argc, argv);
     if (!displayAvailable()) return runConsole(argc, argv); // says so on standard error
     return runDesktop(argc, argv, std::move(options));
 }

@@ -23,6 +23,9 @@ struct ProgramOptions {
     int screenWidth = 0;             // -Wn (0: the default)
     int screenHeight = 0;            // -Hn
     bool invalid = false;            // an option letter the program does not know
+    // A value the program cannot use (a surface size, a segment count), with the rule it
+    // breaks, in the code page; start-up reports it and ends instead of running.
+    std::string valueError;
     // For tests of the desktop program: --type-lines FILE types each line of the file
     // into the commander once start-up is done; --screenshot FILE.png then saves the
     // main window's picture and ends the program.
@@ -31,6 +34,8 @@ struct ProgramOptions {
 };
 
 ProgramOptions parseProgramOptions(int argc, char** argv);
+// The exit status of a run refused for a bad option value.
+constexpr int kBadOptionStatus = 2;
 std::filesystem::path programDirectory();
 
 } // namespace kestrel
