@@ -148,29 +148,47 @@ int runDesktop(int argc, char** argv, ProgramOptions options) {
     QApplication::setApplicationDisplayName(title);
     int status = 0;
     {
-        MainFrame frame(options);
-        host.setFrame(&frame);
-        setWorkspaceFrontEnd(&host);
-        instance.listen([&frame, &title](const QString& asked) {
+        DesktopSession session(host, options);
+        session.frame().onClosed = [](int closedStatus) { QCoreApplication::exit(closedStatus); };
+        instance.listen([&session, &title](const QString& asked) {
             if (asked != title) return false;
+            MainFrame& frame = session.frame();
             frame.showNormal();
             frame.raise();
             frame.activateWindow();
             return true;
         });
-        frame.show();
         if (options.invalid)
             host.showMessageBox(localise("Invalid Command Line"), commandLineText(argc, argv));
-        IdleStep idle(frame, options);
         status = application.exec();
-        setWorkspaceFrontEnd(nullptr);
-        host.setFrame(nullptr);
     }
     finishProgram(options);
     return status;
 }
 
 } // namespace
+
+struct DesktopSession::Parts {
+    Parts(const ProgramOptions& options) : frame(options), idle(frame, options) {}
+    MainFrame frame;
+    IdleStep idle;
+};
+
+DesktopSession::DesktopSession(DesktopHost& host, const ProgramOptions& options)
+    : host_(host), parts_(std::make_unique<Parts>(options)) {
+    host_.setFrame(&parts_->frame);
+    setWorkspaceFrontEnd(&host_);
+    parts_->frame.show();
+}
+
+DesktopSession::~DesktopSession() {
+    setWorkspaceFrontEnd(nullptr);
+    host_.setFrame(nullptr);
+}
+
+MainFrame& DesktopSession::frame() {
+    return parts_->frame;
+}
 
 bool displayAvailable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

@@ -11,7 +11,28 @@
 // queue is drained. The work runs in a posted call, never inside the wait itself.
 #pragma once
 
+#include "ui/program_options.h"
+
+#include <memory>
+
 namespace kestrel {
+
+class DesktopHost;
+class MainFrame;
+
+// The main frame shown, with the host wired to it and the idle step running, for as
+// long as it lives; the interpreter is prepared (prepareProgram) before it is made.
+class DesktopSession {
+  public:
+    DesktopSession(DesktopHost& host, const ProgramOptions& options);
+    ~DesktopSession();
+    MainFrame& frame();
+
+  private:
+    struct Parts;
+    DesktopHost& host_;
+    std::unique_ptr<Parts> parts_;
+};
 
 // The program's entry point; returns the exit status.
 int runProgram(int argc, char** argv);

@@ -424,7 +424,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     storePlacement();
     event->accept();
     if (!docked_) commander_->hide();
-    QCoreApplication::exit(exitStatus_);
+    if (onClosed) onClosed(exitStatus_);
 }
 
 void MainFrame::requestClose() {

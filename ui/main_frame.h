@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 class QSplitter;
@@ -43,6 +44,9 @@ class MainFrame final : public QMainWindow {
     // Closes once the close check agrees; the event loop then ends with the status.
     void requestClose();
     void setExitStatus(int status) { exitStatus_ = status; }
+    // Told once the close check agreed and the frame closed, with the exit status; the
+    // program then ends its event loop.
+    std::function<void(int status)> onClosed;
 
     // The File and Bitmap menu commands (also reached through actions()).
     void newWorkspace();
