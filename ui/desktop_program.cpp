@@ -94,6 +94,8 @@ class TestDriver {
 // The idle step of the event loop (see the header).
 class IdleStep {
   public:
+    static constexpr int kRetryMs = 50;
+
     IdleStep(MainFrame& frame, const ProgramOptions& options)
         : frame_(frame), steps_(options, false), driver_(frame, options) {
         QObject::connect(QAbstractEventDispatcher::instance(),
@@ -106,15 +108,19 @@ class IdleStep {
         return gFlags.closeRequested || !steps_.done() || pendingCallbackCount() > 0;
     }
 
+    static bool mayRun() { return gFlags.logoBusyCount == 0 && !QApplication::activeModalWidget(); }
+
+    // While a modal dialog is open the work waits; it is looked at again a little later
+    // rather than at once, which would keep the loop from ever waiting.
     void aboutToWait() {
         if (posted_ || !hasWork()) return;
         posted_ = true;
-        QTimer::singleShot(0, &frame_, [this] { run(); });
+        QTimer::singleShot(mayRun() ? 0 : kRetryMs, &frame_, [this] { run(); });
     }
 
     void run() {
         posted_ = false;
-        if (gFlags.logoBusyCount > 0 || QApplication::activeModalWidget()) return;
+        if (!mayRun()) return;
         if (takeCloseRequest()) return frame_.requestClose();
         if (!steps_.done()) {
             if (steps_.runRemaining()) gFlags.closeRequested = true;

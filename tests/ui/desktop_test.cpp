@@ -19,7 +19,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -34,17 +37,26 @@ using namespace kestrel;
 
 namespace {
 
-// Answers the next modal dialog once it is shown, polling until it is.
-void answerNextDialog(std::function<void(QWidget*)> answer) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+// Answers the next modal dialog of the kind once it is shown, polling until it is (for
+// at most a few seconds, after which the test's own check fails).
+template <typename Dialog>
+void answerNext(std::function<void(QWidget*)> answer, const char* name = nullptr, int polls = 500) {
+    QTimer::singleShot(10, [answer, name, polls] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (qobject_cast<Dialog*>(modal) && modal->isVisible() &&
+            (!name || modal->objectName() == name))
             answer(modal);
-            return;
+        else if (polls > 0) {
+            answerNext<Dialog>(answer, name, polls - 1);
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+    });
+}
+
+void pressNamed(QWidget* dialog, const char* name);
+
+void answerSaveQuestion(const char* button) {
+    answerNext<QDialog>([button](QWidget* dialog) { pressNamed(dialog, button); },
+                        "saveBeforeExit");
 }
 
 void pressButton(QWidget* dialog, QMessageBox::StandardButton which) {
@@ -59,11 +71,34 @@ void pressNamed(QWidget* dialog, const char* name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// The file dialog reads its folder in the background and may not know the file yet
+// when asked; then it says so in a box, which is dismissed, and the name is given again.
+void chooseFileName(QFileDialog* files, const QString& path, int triesLeft = 50) {
+    // Asked again first: the dialog's box, if it shows one, waits inside accept().
+    QPointer<QFileDialog> asked(files);
+    if (triesLeft > 0)
+        QTimer::singleShot(50, [asked, path, triesLeft] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!asked || !modal) return;
+            if (modal == asked) return chooseFileName(asked, path, triesLeft - 1);
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->parent() == asked) {
+                box->done(QMessageBox::Ok);
+                chooseFileName(asked, path, triesLeft - 1);
+            }
+        });
+    // Typed as a user would: the folder, then the name in the dialog's name field.
+    files->setDirectory(QFileInfo(path).absolutePath());
+    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+        name->setText(QFileInfo(path).fileName());
+    else
+        files->selectFile(path);
+    QMetaObject::invokeMethod(files, "accept");
+}
+
 void chooseFileName(QWidget* dialog, const QString& path) {
     auto* files = qobject_cast<QFileDialog*>(dialog);
     QVERIFY(files);
-    files->selectFile(path);
-    QMetaObject::invokeMethod(files, "accept");
+    chooseFileName(files, path, 50);
 }
 
 } // namespace
@@ -223,7 +258,7 @@ class DesktopTest : public QObject {
         gFlags.workspaceModified = true;
         gFlags.closeRequested = true;
         gFlags.haltRequested = 1;
-        answerNextDialog([](QWidget* dialog) { pressNamed(dialog, "cancel"); });
+        answerSaveQuestion("cancel");
         QVERIFY(!frame().close());
         QVERIFY(!gFlags.closeRequested);
         QVERIFY(!gFlags.haltRequested);
@@ -232,7 +267,7 @@ class DesktopTest : public QObject {
 
     void dontSaveClosesWithoutWriting() {
         gFlags.workspaceModified = true;
-        answerNextDialog([](QWidget* dialog) { pressNamed(dialog, "dontSave"); });
+        answerSaveQuestion("dontSave");
         QVERIFY(frame().close());
     }
 
@@ -240,10 +275,8 @@ class DesktopTest : public QObject {
         runTopLevelLine("define \"kept [[] [print 1]]");
         gFlags.workspaceModified = true;
         const QString path = files_.filePath("kept.lgo");
-        answerNextDialog([path](QWidget* dialog) {
-            pressNamed(dialog, "save");
-            answerNextDialog([path](QWidget* files) { chooseFileName(files, path); });
-        });
+        answerNext<QFileDialog>([path](QWidget* files) { chooseFileName(files, path); });
+        answerSaveQuestion("save");
         QVERIFY(frame().close());
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -253,7 +286,7 @@ class DesktopTest : public QObject {
     void closingWhileRunningOffersToHaltAndStaysOpen() {
         bool stayedOpen = false;
         QTimer::singleShot(100, &frame(), [&] {
-            answerNextDialog([](QWidget* dialog) { pressButton(dialog, QMessageBox::Ok); });
+            answerNext<QMessageBox>([](QWidget* dialog) { pressButton(dialog, QMessageBox::Ok); });
             stayedOpen = !frame().close();
         });
         type("forever [fd 1]");
@@ -265,25 +298,25 @@ class DesktopTest : public QObject {
     void fileSaveAsNewAndLoadRoundTrip() {
         runTopLevelLine("define \"twice [[n] [output 2 * :n]]");
         const QString path = files_.filePath("twice.lgo");
-        answerNextDialog([path](QWidget* dialog) { chooseFileName(dialog, path); });
+        answerNext<QFileDialog>([path](QWidget* dialog) { chooseFileName(dialog, path); });
         QVERIFY(frame().saveWorkspaceAs());
         QCOMPARE(frame().workspaceFileName(), path);
         QVERIFY(!gFlags.workspaceModified);
 
         gFlags.workspaceModified = true;
-        answerNextDialog([](QWidget* dialog) { pressButton(dialog, QMessageBox::Ok); });
+        answerNext<QMessageBox>([](QWidget* dialog) { pressButton(dialog, QMessageBox::Ok); });
         frame().actions().trigger(Command::FileNew);
         type("print definedp \"twice");
         QVERIFY(history().endsWith("false"));
 
-        answerNextDialog([path](QWidget* dialog) { chooseFileName(dialog, path); });
+        answerNext<QFileDialog>([path](QWidget* dialog) { chooseFileName(dialog, path); });
         frame().actions().trigger(Command::FileLoad);
         type("print twice 21");
         QVERIFY(history().endsWith("42"));
     }
 
     void aCancelledFileDialogChangesNothing() {
-        answerNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+        answerNext<QFileDialog>([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
         QVERIFY(!frame().saveWorkspaceAs());
         QVERIFY(frame().workspaceUnnamed());
     }
