@@ -32,6 +32,9 @@ class Host {
     virtual void requestHalt() = 0;
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(std::string_view text) = 0;
+    // The commander docked below the screen (`splitscreen`) or floating in a window of
+    // its own (`textscreen`, `fullscreen`); nothing without a window.
+    virtual void setCommanderDocked(bool docked) { (void)docked; }
     // Ends the program at once with the status (output flushed first); for the fatal
     // error kinds, which leave nothing that could still run.
     [[noreturn]] virtual void exitProgram(int status) = 0;

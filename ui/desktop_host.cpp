@@ -110,6 +110,14 @@ void DesktopHost::endRun(int status) {
     QCoreApplication::exit(status);
 }
 
+void DesktopHost::setCommanderDocked(bool docked) {
+    if (!frame_) return;
+    if (docked)
+        frame_->dockCommander();
+    else
+        frame_->floatCommander();
+}
+
 bool DesktopHost::editorIsOpen() {
     return PlainEditor::openCount() > 0;
 }

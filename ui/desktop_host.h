@@ -35,6 +35,7 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     void setClipboardText(std::string_view text) override;
     [[noreturn]] void exitProgram(int status) override;
     void endRun(int status) override;
+    void setCommanderDocked(bool docked) override;
 
     // WorkspaceFrontEnd
     bool editorIsOpen() override;

@@ -328,7 +328,8 @@ void MainFrame::dockCommander() {
     splitter_->setSizes({int(total * screenShare), total - int(total * screenShare)});
     if (old) docked->copyStateFrom(*old);
     setWindowTitle(programTitle());
-    delete old;
+    // The old commander may be running the line that asked for this: it goes later.
+    if (old) old->deleteLater();
     commander_ = docked;
     commander_->show();
     commander_->focusInput();
@@ -346,9 +347,11 @@ void MainFrame::floatCommander() {
     floating->setGeometry(placement.x(), placement.y(), std::max(placement.width(), 300),
                           std::max(placement.height(), 100));
     floating->show();
+    old->hide();
     if (options_.fitMode) resize(width(), height() - old->height() - kSplitterWidth);
     setWindowTitle(programTitle());
-    delete old;
+    // The old commander may be running the line that asked for this: it goes later.
+    if (old) old->deleteLater();
     commander_ = floating;
     commander_->focusInput();
     docked_ = false;
