@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -299,6 +300,26 @@ void MainFrame::placeWindow() {
     }
     const QRect start = defaultPlacement(surface.width(), surface.height(), workArea);
     setGeometry(keptInside(storedPlacement("Screen", start), workArea));
+}
+
+// Fit mode: the surface has the window's size, and the frame grows by what its menu,
+// borders and commander take, so that the screen shows the whole surface.
+void MainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!options_.fitMode || fitted_) return;
+    fitted_ = true;
+    QTimer::singleShot(0, this, [this] { growToShowTheWholeSurface(); });
+}
+
+void MainFrame::growToShowTheWholeSurface() {
+    const graphics::Surface& surface = graphics::turtleWorld().surface();
+    const QSize shown = screen_->viewport()->size();
+    const int dx = std::max(0, surface.width() - shown.width());
+    const int dy = std::max(0, surface.height() - shown.height());
+    if (dx == 0 && dy == 0) return;
+    resize(width() + dx, height() + dy);
+    QList<int> sizes = splitter_->sizes();
+    if (sizes.size() == 2) splitter_->setSizes({sizes[0] + dy, sizes[1]});
 }
 
 void MainFrame::setupCommander(CommanderWindow* commander) {

@@ -69,6 +69,7 @@ class MainFrame final : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void setupMenus();
@@ -80,6 +81,7 @@ class MainFrame final : public QMainWindow {
     void setupShortcuts();
     void setupCommander(CommanderWindow* commander);
     void placeWindow();
+    void growToShowTheWholeSurface();
     void storePlacement();
     void runWorkspaceFile(const QString& path);
     bool writeWorkspace(const QString& path);
@@ -96,6 +98,7 @@ class MainFrame final : public QMainWindow {
     CommanderWindow* commander_ = nullptr;
     bool docked_ = false;
     bool closeAgreed_ = false;
+    bool fitted_ = false;
     int exitStatus_ = 0;
     QString workspaceFile_ = "logo.lgo";
     bool workspaceUnnamed_ = true;
