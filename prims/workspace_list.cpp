@@ -7,11 +7,11 @@
 // reads back to the same values.
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
@@ -19,6 +19,8 @@
 #include "prims/readers.h"
 #include "prims/streams.h"
 #include "prims/workspace.h"
+
+#include <vector>
 
 namespace kestrel {
 
@@ -125,11 +127,31 @@ bool listProcedures(OutputSink& out, NodeRef names, ListingMode mode) {
     return true;
 }
 
-void writeQuoted(std::string& text, NodeRef value) {
-    NodeRef shown = quoteIfNeeded(value);
-    addRef(shown);
-    appendShowForm(text, shown);
-    dropRef(shown);
+// Raises the error for a value that did not go into the listing; false.
+bool refuseSavedForm(SavedForm form, NodeRef name) {
+    switch (form) {
+    case SavedForm::Written: return true;
+    case SavedForm::Stopped: return false; // the stop or throw reports itself
+    case SavedForm::OutOfMemory: raiseError(ErrorKind::OutOfMemory, kNil); return false;
+    case SavedForm::Unwritable:
+        raiseError(
+            ErrorKind::FileSystemError,
+            makeString(formatText(localise("%s holds a value that cannot be saved"), {name})));
+        return false;
+    }
+    return false;
+}
+
+// Appends the pieces of a listing line; false (with the error raised) when one cannot be
+// written so that it loads back, naming the variable or property list it belongs to.
+bool appendSavedPieces(std::string& text, NodeRef owner, std::initializer_list<NodeRef> values) {
+    SavedForm form = appendSavedName(text, owner);
+    for (NodeRef value : values) {
+        if (form != SavedForm::Written) break;
+        text += ' ';
+        form = appendSavedValue(text, value);
+    }
+    return refuseSavedForm(form, owner);
 }
 
 bool listVariables(OutputSink& out, NodeRef names, ListingMode mode) {
@@ -146,10 +168,8 @@ bool listVariables(OutputSink& out, NodeRef names, ListingMode mode) {
             freeIfUnreferenced(raiseError(ErrorKind::NoValue, name));
             return false;
         }
-        std::string text = make + " \"";
-        appendShowForm(text, name);
-        text += ' ';
-        writeQuoted(text, value);
+        std::string text = make + " ";
+        if (!appendSavedPieces(text, name, {value})) return false;
         text += '\n';
         out.write(text);
         if (checkStop(false)) return false;
@@ -175,13 +195,14 @@ bool listPropertyLists(OutputSink& out, NodeRef names, ListingMode mode) {
             appendShowForm(text, properties);
             text += '\n';
         } else if (mode != ListingMode::Titles) {
-            for (NodeRef q = properties; isPairList(q) && isPairList(rest(q)); q = rest(rest(q))) {
-                text += pprop + " \"";
-                appendShowForm(text, name);
-                text += ' ';
-                writeQuoted(text, first(q));
-                text += ' ';
-                writeQuoted(text, first(rest(q)));
+            // Last pair first: loading puts each pair at the front of the list, so the
+            // list loads back in the order it had.
+            std::vector<NodeRef> pairs;
+            for (NodeRef q = properties; isPairList(q) && isPairList(rest(q)); q = rest(rest(q)))
+                pairs.push_back(q);
+            for (auto q = pairs.rbegin(); q != pairs.rend(); ++q) {
+                text += pprop + " ";
+                if (!appendSavedPieces(text, name, {first(*q), first(rest(*q))})) return false;
                 text += '\n';
             }
         }
