@@ -76,6 +76,9 @@ enum class SavedForm { Written, Unwritable, Stopped, OutOfMemory };
 // loading the line gives an equal value (numbers bare, words quoted unless they read back
 // as the same number). Anything but Written leaves out as it was.
 SavedForm appendSavedValue(std::string& out, NodeRef value);
+// Appends the elements of a list the same way, without its outer brackets (a line of a
+// procedure's text).
+SavedForm appendSavedContents(std::string& out, NodeRef list);
 // Appends a name as a quoted word that loads back as the same name.
 SavedForm appendSavedName(std::string& out, NodeRef name);
 

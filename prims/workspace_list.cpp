@@ -83,22 +83,30 @@ std::string typedLine(NodeRef line) {
     return out;
 }
 
-void writeProcedure(OutputSink& out, NodeRef name, NodeRef record, ListingMode mode) {
+bool refuseSavedForm(SavedForm form, NodeRef name);
+
+// Writes a procedure's lines; false (with the error raised) when a line of a procedure
+// made by `define` cannot be written so that it loads back.
+bool writeProcedure(OutputSink& out, NodeRef name, NodeRef record, ListingMode mode) {
     NodeRef lines = first(rest(record));
     const bool typed = lines && isString(first(lines));
     if (!lines) lines = fullTextOf(name, record);
     std::string text;
     for (NodeRef p = lines; isPairList(p); p = rest(p)) {
         NodeRef line = first(p);
-        if (typed && isString(line))
+        if (typed && isString(line)) {
             text += typedLine(line);
-        else
+        } else if (isList(line)) {
+            if (!refuseSavedForm(appendSavedContents(text, line), name)) return false;
+        } else {
             appendPrintForm(text, line);
+        }
         text += '\n';
         if (mode == ListingMode::Titles) break;
     }
     if (mode != ListingMode::Titles) text += '\n';
     out.write(text);
+    return true;
 }
 
 bool listProcedures(OutputSink& out, NodeRef names, ListingMode mode) {
@@ -119,8 +127,8 @@ bool listProcedures(OutputSink& out, NodeRef names, ListingMode mode) {
         } else if (!isUserProcedure(procedure)) {
             raiseError(ErrorKind::IsPrimitive, name);
             return false;
-        } else {
-            writeProcedure(out, name, procedure, mode);
+        } else if (!writeProcedure(out, name, procedure, mode)) {
+            return false;
         }
         if (checkStop(false)) return false;
     }

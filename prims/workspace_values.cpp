@@ -261,6 +261,15 @@ SavedForm appendSavedValue(std::string& out, NodeRef value) {
     return result;
 }
 
+SavedForm appendSavedContents(std::string& out, NodeRef list) {
+    const std::size_t start = out.size();
+    const SavedForm result = appendSavedValue(out, list);
+    if (result != SavedForm::Written || !isList(list)) return result;
+    out.pop_back();      // the closing bracket
+    out.erase(start, 1); // the opening one
+    return result;
+}
+
 SavedForm appendSavedName(std::string& out, NodeRef name) {
     const std::size_t start = out.size();
     if (!appendWord(out, name, Place::TopLevel, false)) {
