@@ -212,7 +212,7 @@ NodeRef runPause() {
         addRef(word);
         NodeRef line = parseWord(word, stopState() != StopState::Throwing);
         addRef(line);
-        host().pumpMessages();
+        if (gFlags.yieldEnabled) host().pumpMessages();
         setValueStatus(ValueStatus::Accepting);
         if (stopState() == StopState::Running) {
             TypedLineScope typed(word, line);
