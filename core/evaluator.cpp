@@ -367,6 +367,7 @@ NodeRef evaluateSimple(NodeRef e);
 constexpr int kMaxSimpleNesting = 10000;
 int simpleNesting = 0;
 
+// Held around each step into a nested simple call; the outermost call costs nothing.
 struct SimpleNesting {
     SimpleNesting() { ++simpleNesting; }
     ~SimpleNesting() { --simpleNesting; }
@@ -414,6 +415,8 @@ KESTREL_HOT NodeRef simpleInput(NodeRef input, NodeRef word) {
         addRef(leaf);
         return leaf;
     }
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return holdInput(refuseSimpleNesting(), input, word);
     return holdInput(evaluateSimple(input), input, word);
 }
 
@@ -563,7 +566,10 @@ KESTREL_HOT bool computeOperand(NodeRef e, NodeRef word, Operand& out) {
         out.value = leaf;
         return true;
     }
-    if (isIntegerPairCall(e)) {
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) {
+        out.value = holdInput(refuseSimpleNesting(), e, word);
+    } else if (isIntegerPairCall(e)) {
         generalIntegerPairCall(e, out);
         if (out.isInteger) return true;
         out.value = holdInput(out.value, e, word); // out.value was floating
@@ -587,11 +593,6 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
     Operand a, b;
     out.isInteger = false;
     out.value = gUnbound;
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) {
-        refuseSimpleNesting();
-        return;
-    }
     if (!computeOperand(first(args), word, a)) return;
     if (!computeOperand(first(rest(args)), word, b)) {
         if (!a.isInteger) dropRef(a.value);
@@ -626,8 +627,6 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
 bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls);
 
 IntegerAnswer pureIntegerCall(NodeRef call, std::int32_t& out, std::uint32_t& calls) {
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) return IntegerAnswer::Declined; // the general path refuses it
     NodeRef args = rest(call);
     std::int32_t a = 0, b = 0;
     if (!pureIntegerOperand(first(args), a, calls) ||
@@ -661,7 +660,10 @@ bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls) {
         calls += integer;
         return integer;
     }
-    return isIntegerPairCall(e) && pureIntegerCall(e, out, calls) == IntegerAnswer::Integer;
+    if (!isIntegerPairCall(e)) return false;
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return false; // the general path refuses it
+    return pureIntegerCall(e, out, calls) == IntegerAnswer::Integer;
 }
 
 // A simple call of a primitive with an integer shortcut and two inputs (see
@@ -702,8 +704,6 @@ NodeRef evaluateSimple(NodeRef e) {
     }
     if (type == Array) return copyArray(e);
     if (!isPairList(e)) return e;
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) return refuseSimpleNesting();
     NodeRef word = first(e);
     NodeRef procedure = third(e); // the primitive the tree was built for
     NodeRef args = rest(e);
