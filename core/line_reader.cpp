@@ -81,25 +81,7 @@ LogicalLine readLogicalLine(CharSource& source, bool raw) {
             }
             append(ch);
             line.text += spaces;
-            if (next < 0) break;
-            // Put the character back through the same rules.
-            char h = char(next);
-            if (h == '\n') {
-                if (!inBars && parens == 0 && brackets == 0 && braces == 0) break;
-                append(h);
-            } else {
-                append(h);
-                if (h == '[')
-                    ++brackets;
-                else if (h == ']')
-                    brackets = brackets > 0 ? brackets - 1 : 0;
-                else if (h == '(')
-                    ++parens;
-                else if (h == ')')
-                    parens = parens > 0 ? parens - 1 : 0;
-                else if (h == '|')
-                    inBars = !inBars;
-            }
+            held = next; // read again through all the rules (a backslash, a bracket, ...)
             continue;
         }
         append(ch);
