@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/host.h"
 #include "core/texts.h"
+#include "graphics/bitmap_primitives.h"
 #include "graphics/bmp_file.h"
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
@@ -13,6 +14,7 @@ namespace kestrel {
 void registerGraphicsPrimitives() {
     registerTurtlePrimitives();
     registerSurfacePrimitives();
+    registerBitmapPrimitives();
 }
 
 void finishGraphics(const std::string& picturePath) {

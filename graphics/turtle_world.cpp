@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrel::graphics {
 
@@ -393,7 +394,11 @@ std::array<double, 3> TurtleWorld::towardsXyz(Vec3 target) const {
 }
 
 std::optional<PixelPoint> TurtleWorld::turtlePixel() {
-    const TurtleState& t = current();
+    return turtlePixelOf(turtles_.currentNumber());
+}
+
+std::optional<PixelPoint> TurtleWorld::turtlePixelOf(int number) {
+    const TurtleState& t = turtles_.at(number);
     if (!perspective()) return surface_.pixelOf({t.x, t.y});
     if (!projection_) return std::nullopt;
     const auto p =
@@ -711,6 +716,7 @@ namespace {
 struct WorldSlot {
     std::unique_ptr<TurtleWorld> world;
     std::optional<GraphicsOptions> options;
+    std::vector<std::function<void(TurtleWorld&)>> setUps;
 };
 
 WorldSlot& worldSlot() {
@@ -722,10 +728,17 @@ WorldSlot& worldSlot() {
 
 TurtleWorld& turtleWorld() {
     auto& slot = worldSlot();
-    if (!slot.world)
+    if (!slot.world) {
         slot.world = slot.options ? std::make_unique<TurtleWorld>(*slot.options)
                                   : std::make_unique<TurtleWorld>();
+        for (const auto& setUp : slot.setUps)
+            setUp(*slot.world);
+    }
     return *slot.world;
+}
+
+void addWorldSetUp(std::function<void(TurtleWorld&)> setUp) {
+    worldSlot().setUps.push_back(std::move(setUp));
 }
 
 void configureGraphics(const GraphicsOptions& options) {
