@@ -5,6 +5,9 @@
 #include "core/texts.h"
 #include "graphics/bitmap_primitives.h"
 #include "graphics/bmp_file.h"
+#include "graphics/gif_file.h"
+#include "graphics/picture_file_primitives.h"
+#include "graphics/picture_files.h"
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
@@ -15,13 +18,16 @@ void registerGraphicsPrimitives() {
     registerTurtlePrimitives();
     registerSurfacePrimitives();
     registerBitmapPrimitives();
+    registerPictureFilePrimitives();
 }
 
 void finishGraphics(const std::string& picturePath) {
     if (picturePath.empty()) return;
-    const graphics::BmpStatus status =
-        graphics::writeBmp24(graphics::turtleWorld().surface().picture(), picturePath);
-    if (!status.ok())
+    const std::filesystem::path path(picturePath);
+    const graphics::Picture& picture = graphics::turtleWorld().surface().picture();
+    const bool written = graphics::isGifName(path) ? graphics::writeGif(picture, 8, {}, path).ok
+                                                   : graphics::writeBmp(picture, path).ok();
+    if (!written)
         host().showMessageBox(localise("Error"),
                               localise("Could not write the picture file") + " " +
                                   fromUtf8(picturePath)); // a path from the command line

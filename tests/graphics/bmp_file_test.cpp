@@ -44,7 +44,7 @@ class BmpFileTest : public ::testing::Test {
 };
 
 TEST_F(BmpFileTest, WritesTheHeadersOfAnUncompressed24BitBitmap) {
-    const auto bytes = encodeBmp24(colouredPicture(3, 2), {0, 0, 3, 2});
+    const auto bytes = encodeBmp(colouredPicture(3, 2), {0, 0, 3, 2});
     ASSERT_TRUE(bytes);
     const auto& b = *bytes;
     const std::uint32_t stride = 12; // 9 bytes of pixels padded to 12
@@ -80,7 +80,7 @@ TEST_F(BmpFileTest, StoresRowsBottomUpAsBlueGreenRedWithZeroPadding) {
     Picture picture(1, 2);
     picture.setPixel({0, 0}, pixelFromRgb({1, 2, 3}));
     picture.setPixel({0, 1}, pixelFromRgb({4, 5, 6}));
-    const auto b = *encodeBmp24(picture, picture.bounds());
+    const auto b = *encodeBmp(picture, picture.bounds());
     const std::vector<std::uint8_t> bits(b.begin() + 54, b.end());
     EXPECT_EQ(bits, (std::vector<std::uint8_t>{6, 5, 4, 0, 3, 2, 1, 0}));
 }
@@ -89,8 +89,8 @@ TEST_F(BmpFileTest, RoundTripsThroughAFile) {
     for (int width : {1, 2, 3, 4, 5, 17}) {
         const Picture picture = colouredPicture(width, 3);
         const auto path = dir_ / "round.bmp";
-        ASSERT_TRUE(writeBmp24(picture, path).ok());
-        const BmpReadResult read = readBmp24(path);
+        ASSERT_TRUE(writeBmp(picture, path).ok());
+        const BmpReadResult read = readBmp(path);
         ASSERT_TRUE(read.status.ok()) << read.status.detail;
         EXPECT_TRUE(samePixels(*read.picture, picture)) << "width " << width;
     }
@@ -99,8 +99,8 @@ TEST_F(BmpFileTest, RoundTripsThroughAFile) {
 TEST_F(BmpFileTest, WritesAnAreaClippedToThePicture) {
     const Picture picture = colouredPicture(8, 6);
     const auto path = dir_ / "area.bmp";
-    ASSERT_TRUE(writeBmp24(picture, {5, 2, 20, 4}, path).ok());
-    const BmpReadResult read = readBmp24(path);
+    ASSERT_TRUE(writeBmp(picture, {5, 2, 20, 4}, path).ok());
+    const BmpReadResult read = readBmp(path);
     ASSERT_TRUE(read.status.ok());
     ASSERT_EQ(read.picture->width(), 3);
     ASSERT_EQ(read.picture->height(), 2);
@@ -111,14 +111,14 @@ TEST_F(BmpFileTest, WritesAnAreaClippedToThePicture) {
 
 TEST_F(BmpFileTest, ReportsWriteFailures) {
     const Picture picture(2, 2);
-    EXPECT_EQ(writeBmp24(picture, {4, 4, 9, 9}, dir_ / "empty.bmp").error, BmpError::EmptyArea);
-    EXPECT_EQ(writeBmp24(picture, dir_).error, BmpError::CannotOpen); // a directory
-    EXPECT_EQ(writeBmp24(picture, dir_ / "missing" / "x.bmp").error, BmpError::CannotOpen);
-    EXPECT_EQ(readBmp24(dir_ / "missing.bmp").status.error, BmpError::CannotOpen);
+    EXPECT_EQ(writeBmp(picture, {4, 4, 9, 9}, dir_ / "empty.bmp").error, BmpError::EmptyArea);
+    EXPECT_EQ(writeBmp(picture, dir_).error, BmpError::CannotOpen); // a directory
+    EXPECT_EQ(writeBmp(picture, dir_ / "missing" / "x.bmp").error, BmpError::CannotOpen);
+    EXPECT_EQ(readBmp(dir_ / "missing.bmp").status.error, BmpError::CannotOpen);
 }
 
 TEST_F(BmpFileTest, RejectsFilesItCannotRead) {
-    const std::vector<std::uint8_t> good = *encodeBmp24(colouredPicture(3, 3), {0, 0, 3, 3});
+    const std::vector<std::uint8_t> good = *encodeBmp(colouredPicture(3, 3), {0, 0, 3, 3});
     struct Case {
         const char* what;
         std::size_t at; // byte to change, or the new length when value < 0
@@ -128,7 +128,7 @@ TEST_F(BmpFileTest, RejectsFilesItCannotRead) {
     const Case cases[] = {
         {"signature", 0, 'X', BmpError::NotWindowsBitmap},
         {"core header", 14, 12, BmpError::NotWindowsBitmap},
-        {"8 bits", 28, 8, BmpError::Unsupported},
+        {"16 bits", 28, 16, BmpError::Unsupported},
         {"compressed", 30, 1, BmpError::Unsupported},
         {"zero width", 18, 0, BmpError::Malformed},
         {"huge width", 21, 0x7F, BmpError::Malformed},
@@ -143,7 +143,7 @@ TEST_F(BmpFileTest, RejectsFilesItCannotRead) {
             bad.resize(c.at);
         else
             bad[c.at] = static_cast<std::uint8_t>(c.value);
-        const BmpReadResult read = decodeBmp24(bad);
+        const BmpReadResult read = decodeBmp(bad);
         EXPECT_EQ(read.status.error, c.error) << c.what;
         EXPECT_FALSE(read.picture.has_value()) << c.what;
         EXPECT_FALSE(read.status.detail.empty()) << c.what;
@@ -151,10 +151,10 @@ TEST_F(BmpFileTest, RejectsFilesItCannotRead) {
 }
 
 TEST_F(BmpFileTest, ReadsTopDownRows) {
-    std::vector<std::uint8_t> b = *encodeBmp24(colouredPicture(2, 2), {0, 0, 2, 2});
+    std::vector<std::uint8_t> b = *encodeBmp(colouredPicture(2, 2), {0, 0, 2, 2});
     b[22] = b[23] = b[24] = b[25] = 0xFF; // height -1 ...
     b[22] = 0xFE;                         // ... then -2: rows stored top-down
-    const BmpReadResult read = decodeBmp24(b);
+    const BmpReadResult read = decodeBmp(b);
     ASSERT_TRUE(read.status.ok());
     const Picture original = colouredPicture(2, 2);
     EXPECT_EQ(read.picture->pixelAt({0, 0}), original.pixelAt({0, 1}));
