@@ -66,12 +66,16 @@ class Host {
     // focus is nobody's and no help window opens.
     virtual void placeCommander(CommanderPlacement) {}
     virtual void showStatusWindow(bool) {}
-    // True when a window with that title (or the screen window) took the focus.
+    virtual void focusScreenWindow() {}
+    // True when a top-level window with exactly that title took the focus.
     virtual bool focusWindow(std::string_view) { return false; }
     // The active window's title, empty when none.
     virtual std::string focusedWindowTitle() { return {}; }
-    // Shows, hides, minimises ... the window with that title with the show command.
+    // Shows, hides, minimises ... the top-level window with that title, or the commander
+    // (already floated), with the show command. After these focus requests the commander
+    // does not take the focus back when its instruction line finishes.
     virtual bool showWindowByTitle(std::string_view, int) { return false; }
+    virtual void showCommander(int) {}
     // Opens the help at the keyword (empty: the contents); false when no help can be shown.
     virtual bool openHelp(std::string_view) { return false; }
     // Opens a help file of the user's at the keyword; false when it cannot be shown.

@@ -6,11 +6,13 @@
 #include "graphics/bitmap_primitives.h"
 #include "graphics/bmp_file.h"
 #include "graphics/gif_file.h"
+#include "graphics/label_primitives.h"
 #include "graphics/picture_file_primitives.h"
 #include "graphics/picture_files.h"
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
+#include "graphics/window_primitives.h"
 
 namespace kestrel {
 
@@ -19,6 +21,8 @@ void registerGraphicsPrimitives() {
     registerSurfacePrimitives();
     registerBitmapPrimitives();
     registerPictureFilePrimitives();
+    registerLabelPrimitives();
+    registerWindowPrimitives();
 }
 
 void finishGraphics(const std::string& picturePath) {

@@ -14,6 +14,13 @@ RussianTextSection russianPicturesTexts() {
         {"Cut failed, Possibly not enough Memory", "Вырезать не удалось, возможно, мало памяти"},
         {"Fit failed, Possibly not enough Memory", "Растянуть не удалось, возможно, мало памяти"},
         {"Turtle %d has no picture, will Halt", "У черепахи %d нет картинки, остановка"},
+        {"Sorry, no font named %s was found.  Choose one of the following:\n",
+         "Шрифт %s не найден.  Выберите один из этих:\n"},
+        {"Online help is unavailable.", "Справка недоступна."},
+        // The program's name stays as it is in the Russian build.
+        {"Kestrel", "Kestrel"},
+        {"Bramble Screen", "Экран Bramble"},
+        {"Kestrel Screen", "Экран Kestrel"},
     };
     return {texts.data(), texts.size()};
 }
