@@ -267,6 +267,53 @@ std::vector<int> storedRowOrder(int height, bool interlaced) {
     return order;
 }
 
+// The image data from its minimum code size byte on: every code must already be in the
+// table (or be the one about to be made), which the decoder itself does not insist on.
+bool lzwCodesValid(std::span<const std::uint8_t> data) {
+    if (data.empty() || data[0] < 2 || data[0] > 9) return false;
+    const int minimum = data[0];
+    const unsigned clear = 1u << minimum;
+    const unsigned end = clear + 1;
+    unsigned next = end + 1;
+    int width = minimum + 1;
+    bool havePrevious = false;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    std::size_t at = 1;
+    for (;;) {
+        if (at >= data.size()) return true; // the decoder finds data that end early
+        const std::size_t length = data[at++];
+        if (length == 0) return true;
+        for (std::size_t i = 0; i < length && at < data.size(); ++i, ++at) {
+            bits |= std::uint32_t{data[at]} << bitCount;
+            bitCount += 8;
+            while (bitCount >= width) {
+                const unsigned code = bits & ((1u << width) - 1);
+                bits >>= width;
+                bitCount -= width;
+                if (code == clear) {
+                    next = end + 1;
+                    width = minimum + 1;
+                    havePrevious = false;
+                    continue;
+                }
+                if (code == end) return true;
+                if (code > next || (code == next && !havePrevious)) return false;
+                if (havePrevious && next < 4096 && ++next == (1u << width) && width < 12) ++width;
+                havePrevious = true;
+            }
+        }
+    }
+}
+
+std::size_t imageDataOffset(std::span<const std::uint8_t> bytes, std::size_t descriptor) {
+    constexpr std::size_t kDescriptorSize = 9;
+    if (descriptor + kDescriptorSize > bytes.size()) return bytes.size();
+    const std::uint8_t packed = bytes[descriptor + 8];
+    const std::size_t table = packed & 0x80 ? 3 * (std::size_t{2} << (packed & 7)) : 0;
+    return std::min(bytes.size(), descriptor + kDescriptorSize + table);
+}
+
 GifReadResult readFirstImage(GifFileType* gif) {
     const GifImageDesc& desc = gif->Image;
     if (desc.Width <= 0 || desc.Height <= 0) return readFailure("empty image");
@@ -309,6 +356,8 @@ GifReadResult decodeGif(std::span<const std::uint8_t> bytes) {
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) return readFailure("no image");
+        if (!lzwCodesValid(bytes.subspan(imageDataOffset(bytes, reader.at))))
+            return readFailure("bad LZW data");
         if (DGifGetImageDesc(gif.get()) != GIF_OK) return readFailure("damaged image descriptor");
         // 5. The image data.
         return readFirstImage(gif.get());

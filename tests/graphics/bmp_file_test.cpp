@@ -161,5 +161,91 @@ TEST_F(BmpFileTest, ReadsTopDownRows) {
     EXPECT_EQ(read.picture->pixelAt({1, 1}), original.pixelAt({1, 0}));
 }
 
+// A picture of n colours in stripes, which every depth that holds n colours keeps exactly.
+Picture stripes(int width, int height, int colours) {
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int c = (x + 3 * y) % colours;
+            picture.row(y)[x] = pixelFromRgb(
+                {std::uint8_t(c * 37), std::uint8_t(255 - c * 11), std::uint8_t(c * 5)});
+        }
+    return picture;
+}
+
+TEST_F(BmpFileTest, KeepsFewColoursExactlyAtEveryDepth) {
+    struct Case {
+        int bits;
+        int colours;
+        std::size_t tableBytes;
+    };
+    for (const Case& c : {Case{1, 2, 8}, Case{4, 16, 64}, Case{8, 256, 1024}, Case{24, 300, 0}}) {
+        // Odd widths leave padding inside the last byte and after the row.
+        const Picture picture = stripes(13, 7, c.colours);
+        const auto bytes = *encodeBmp(picture, picture.bounds(), c.bits);
+        EXPECT_EQ(u16At(bytes, 28), std::uint32_t(c.bits));
+        EXPECT_EQ(u32At(bytes, 10), 54 + c.tableBytes) << c.bits;
+        EXPECT_EQ(bytes.size(), 54 + c.tableBytes + bmpRowStride(13, c.bits) * 7);
+        const BmpReadResult read = decodeBmp(bytes);
+        ASSERT_TRUE(read.status.ok()) << read.status.detail;
+        EXPECT_TRUE(samePixels(picture, *read.picture)) << c.bits << " bits";
+    }
+    EXPECT_EQ(bmpDepthFor(32), 24);
+    EXPECT_EQ(bmpDepthFor(16), 24);
+    EXPECT_EQ(bmpDepthFor(2), 24);
+}
+
+TEST_F(BmpFileTest, TooManyColoursTakeTheNearestOfAFixedTable) {
+    Picture picture(3, 1);
+    picture.row(0)[0] = pixelFromRgb({250, 5, 5});
+    picture.row(0)[1] = pixelFromRgb({10, 10, 10});
+    picture.row(0)[2] = pixelFromRgb({240, 240, 250});
+    const BmpReadResult read = decodeBmp(*encodeBmp(picture, picture.bounds(), 1));
+    ASSERT_TRUE(read.status.ok());
+    // Red is nearer to black than to white; the light grey is nearly white.
+    EXPECT_EQ(read.picture->row(0)[0], kBlack);
+    EXPECT_EQ(read.picture->row(0)[1], kBlack);
+    EXPECT_EQ(read.picture->row(0)[2], kWhite);
+}
+
+TEST_F(BmpFileTest, ReadsThirtyTwoBitsAndShortColourTables) {
+    // 32 bits: blue, green, red, unused.
+    std::vector<std::uint8_t> b = *encodeBmp(colouredPicture(2, 1), {0, 0, 2, 1});
+    b[28] = 32;
+    b.resize(54 + 8);
+    b[54] = 1, b[55] = 2, b[56] = 3, b[57] = 0xFF, b[58] = 4, b[59] = 5, b[60] = 6, b[61] = 0;
+    BmpReadResult read = decodeBmp(b);
+    ASSERT_TRUE(read.status.ok()) << read.status.detail;
+    EXPECT_EQ(read.picture->row(0)[0], pixelFromRgb({3, 2, 1}));
+    EXPECT_EQ(read.picture->row(0)[1], pixelFromRgb({6, 5, 4}));
+    // An 8-bit file whose table has two entries (colours used 2); index 5 is beyond it.
+    std::vector<std::uint8_t> c = *encodeBmp(stripes(2, 1, 2), {0, 0, 2, 1}, 8);
+    std::vector<std::uint8_t> shortTable(c.begin(), c.begin() + 54 + 8);
+    shortTable[46] = 2;
+    shortTable[10] = 54 + 8;
+    shortTable[11] = 0;
+    shortTable.insert(shortTable.end(), {1, 5, 0, 0});
+    read = decodeBmp(shortTable);
+    ASSERT_TRUE(read.status.ok()) << read.status.detail;
+    EXPECT_EQ(read.picture->row(0)[0], stripes(2, 1, 2).row(0)[1]);
+    EXPECT_EQ(read.picture->row(0)[1], kBlack);
+    shortTable[46] = 0;
+    shortTable[47] = 1; // 256 entries would run past the file
+    EXPECT_EQ(decodeBmp(shortTable).status.error, BmpError::Malformed);
+    shortTable[47] = 2; // 512 entries cannot be at 8 bits
+    EXPECT_EQ(decodeBmp(shortTable).status.error, BmpError::Malformed);
+}
+
+TEST_F(BmpFileTest, ReadsTheSizeFromTheHeadersAlone) {
+    const auto path = dir_ / "size.bmp";
+    ASSERT_TRUE(writeBmp(colouredPicture(7, 3), path).ok());
+    std::filesystem::resize_file(path, 60); // the bits are not needed
+    const BmpSizeResult size = readBmpSize(path);
+    ASSERT_TRUE(size.status.ok());
+    EXPECT_EQ(size.width, 7);
+    EXPECT_EQ(size.height, 3);
+    EXPECT_EQ(readBmpSize(dir_ / "none.bmp").status.error, BmpError::CannotOpen);
+}
+
 } // namespace
 } // namespace kestrel::graphics
