@@ -28,6 +28,27 @@ void runTopLevelLine(std::string_view text);
 void runTopLevelWord(NodeRef word);
 // As runTopLevelWord; failed tells whether the line ended in an error.
 void runTopLevelWordReporting(NodeRef word, bool& failed);
+// A line of a file that `load` runs: as at top level (outside any procedure), except that
+// an error or other throw is not settled but goes on out to whoever called `load`. False
+// when one does.
+bool runLoadedLine(NodeRef word);
+
+// The line being run at top level as typed, beside its parsed list, so that `to` can
+// keep its title line exactly as written (blanks and comment included). Scopes nest:
+// a loaded file's lines run inside the `load` line that read them.
+class TypedLineScope {
+  public:
+    TypedLineScope(NodeRef typed, NodeRef parsed);
+    ~TypedLineScope();
+    TypedLineScope(const TypedLineScope&) = delete;
+    TypedLineScope& operator=(const TypedLineScope&) = delete;
+
+  private:
+    NodeRef savedTyped_;
+    NodeRef savedParsed_;
+};
+// The typed word of a parsed line that runs at top level; Unbound for any other list.
+NodeRef typedTextOf(NodeRef parsedLine);
 
 void registerCorePrimitives();
 

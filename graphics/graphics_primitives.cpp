@@ -9,6 +9,7 @@
 #include "graphics/label_primitives.h"
 #include "graphics/picture_file_primitives.h"
 #include "graphics/picture_files.h"
+#include "graphics/perspective_primitives.h"
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
@@ -23,6 +24,7 @@ void registerGraphicsPrimitives() {
     registerPictureFilePrimitives();
     registerLabelPrimitives();
     registerWindowPrimitives();
+    registerPerspectivePrimitives();
 }
 
 void finishGraphics(const std::string& picturePath) {

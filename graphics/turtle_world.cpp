@@ -1,6 +1,7 @@
 #include "graphics/turtle_world.h"
 
 #include "core/texts.h"
+#include "graphics/perspective_solid.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -702,7 +703,11 @@ std::string TurtleWorld::statusText(StatusItem item) const {
     case StatusItem::FloodColour: return rgbText(surface_.floodColour().rgb);
     case StatusItem::ScreenColour: return rgbText(surface_.screenColour().rgb);
     case StatusItem::Palette: return std::to_string(surface_.palette().size());
-    case StatusItem::Vectors: return std::to_string(surface_.segmentCount());
+    case StatusItem::Vectors:
+        // While there are perspective polygons the status window counts them instead.
+        if (const std::int32_t polygons = polygonCount(); polygons > 0)
+            return std::to_string(polygons);
+        return std::to_string(surface_.segmentCount());
     }
     return {};
 }
@@ -715,6 +720,7 @@ namespace {
 // clearing a picture of a million pixels at start-up.
 struct WorldSlot {
     std::unique_ptr<TurtleWorld> world;
+    std::unique_ptr<TThreeDSolid> solid;
     std::optional<GraphicsOptions> options;
     std::vector<std::function<void(TurtleWorld&)>> setUps;
 };
@@ -731,10 +737,17 @@ TurtleWorld& turtleWorld() {
     if (!slot.world) {
         slot.world = slot.options ? std::make_unique<TurtleWorld>(*slot.options)
                                   : std::make_unique<TurtleWorld>();
+        slot.solid = std::make_unique<TThreeDSolid>(slot.world->surface());
+        slot.world->setProjection(slot.solid.get());
         for (const auto& setUp : slot.setUps)
             setUp(*slot.world);
     }
     return *slot.world;
+}
+
+TThreeDSolid& threeDSolid() {
+    turtleWorld();
+    return *worldSlot().solid;
 }
 
 void addWorldSetUp(std::function<void(TurtleWorld&)> setUp) {
@@ -743,6 +756,7 @@ void addWorldSetUp(std::function<void(TurtleWorld&)> setUp) {
 
 void configureGraphics(const GraphicsOptions& options) {
     auto& slot = worldSlot();
+    slot.solid.reset();
     slot.world.reset();
     slot.options = options;
 }
