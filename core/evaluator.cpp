@@ -10,7 +10,10 @@
 #include "core/symbols.h"
 #include "core/texts.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -85,6 +88,8 @@ KESTREL_HOT void set(NodeRef& reg, NodeRef v) {
 
 // Indices of the primitives the sequence runner treats itself.
 std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
+// Indices of the primitives whose name input may be interned from a joined text.
+std::uint32_t indexThing = ~0u, indexMake = ~0u, indexWord = ~0u;
 
 // ---- the control stack --------------------------------------------------------------
 
@@ -451,10 +456,60 @@ bool shortcutAnswer(NodeRef procedure, NodeRef inputs, NodeRef& result) {
     return pairShortcutAnswer(index, first(inputs), first(rest(inputs)), result);
 }
 
+NodeRef applyPair(NodeRef word, NodeRef procedure, NodeRef a, NodeRef b);
+
+// Appends the text of a plain word or an integer at `out`; false for anything else, or
+// when it does not fit.
+bool appendNameText(NodeRef v, char*& out, char* end) {
+    if (nodeType(v) == CaseWord) v = first(v);
+    const std::uint16_t type = nodeType(v);
+    if (type == Integer) {
+        auto [ptr, error] = std::to_chars(out, end, integerValue(v));
+        if (error != std::errc()) return false;
+        out = ptr;
+        return true;
+    }
+    if (type != PlainString || stringLength(v) > std::size_t(end - out)) return false;
+    std::memcpy(out, stringChars(v), stringLength(v));
+    out += stringLength(v);
+    return true;
+}
+
+// The name input of `thing` or `make`, held; Unbound when a throw began. Written as
+// `word A B` of plain texts, it is interned from the joined text, which finds a known
+// name without making the word first; the answer is the case word the primitive itself
+// would intern.
+NodeRef nameInput(NodeRef input, NodeRef word) {
+    if (!isPairList(input) || primitiveIndex(third(input)) != indexWord)
+        return simpleInput(input, word);
+    const NodeRef args = rest(input);
+    if (!args || !rest(args) || rest(rest(args))) return simpleInput(input, word);
+    const NodeRef wordName = first(input);
+    NodeRef a = simpleInput(first(args), wordName);
+    if (a == gUnbound) return gUnbound;
+    NodeRef b = simpleInput(first(rest(args)), wordName);
+    if (b == gUnbound) {
+        dropRef(a);
+        return gUnbound;
+    }
+    char text[256];
+    char* out = text;
+    if (gFlags.closing || !appendNameText(a, out, std::end(text)) ||
+        !appendNameText(b, out, std::end(text)))
+        return holdInput(applyPair(wordName, third(input), a, b), input, word);
+    ++r.callCount;
+    dropRef(a);
+    dropRef(b);
+    const NodeRef name = internText({text, std::size_t(out - text)});
+    addRef(name);
+    return name;
+}
+
 // A call of one input, which goes to the primitive's shortcut when it has one that can
 // answer.
 NodeRef evaluateSimpleSingle(NodeRef word, NodeRef procedure, NodeRef input) {
-    NodeRef a = simpleInput(input, word);
+    NodeRef a =
+        primitiveIndex(procedure) == indexThing ? nameInput(input, word) : simpleInput(input, word);
     if (a == gUnbound) return gUnbound;
     NodeRef result;
     if (!gFlags.closing && singleShortcutAnswer(primitiveIndex(procedure), a, result)) {
@@ -491,7 +546,8 @@ NodeRef applyPair(NodeRef word, NodeRef procedure, NodeRef a, NodeRef b) {
 
 // A call of two inputs, which goes to the primitive's shortcuts when one can answer.
 NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
-    NodeRef a = simpleInput(first(args), word);
+    NodeRef a = primitiveIndex(procedure) == indexMake ? nameInput(first(args), word)
+                                                       : simpleInput(first(args), word);
     if (a == gUnbound) return gUnbound;
     NodeRef b = simpleInput(first(rest(args)), word);
     if (b == gUnbound) {
@@ -960,6 +1016,9 @@ void initEvaluator() {
         if (name == "op") indexOp = i;
         if (name == ".maybeoutput") indexMaybeOutput = i;
         if (name == "stop") indexStop = i;
+        if (name == "thing") indexThing = i;
+        if (name == "make") indexMake = i;
+        if (name == "word") indexWord = i;
     }
     r.repeatCount = -1;
     set(r.value, gUnbound);
