@@ -479,11 +479,10 @@ bool appendNameText(NodeRef v, char*& out, char* end) {
 // `word A B` of plain texts, it is interned from the joined text, which finds a known
 // name without making the word first; the answer is the case word the primitive itself
 // would intern.
-NodeRef nameInput(NodeRef input, NodeRef word) {
-    if (!isPairList(input) || primitiveIndex(third(input)) != indexWord)
-        return simpleInput(input, word);
+NodeRef joinedNameInput(NodeRef input, NodeRef word) {
     const NodeRef args = rest(input);
-    if (!args || !rest(args) || rest(rest(args))) return simpleInput(input, word);
+    if (primitiveIndex(third(input)) != indexWord || !args || !rest(args) || rest(rest(args)))
+        return simpleInput(input, word);
     const NodeRef wordName = first(input);
     NodeRef a = simpleInput(first(args), wordName);
     if (a == gUnbound) return gUnbound;
@@ -503,6 +502,10 @@ NodeRef nameInput(NodeRef input, NodeRef word) {
     const NodeRef name = internText({text, std::size_t(out - text)});
     addRef(name);
     return name;
+}
+
+KESTREL_HOT NodeRef nameInput(NodeRef input, NodeRef word) {
+    return isPairList(input) ? joinedNameInput(input, word) : simpleInput(input, word);
 }
 
 // A call of one input, which goes to the primitive's shortcut when it has one that can
