@@ -375,7 +375,7 @@ NodeRef toNumber(NodeRef n) {
             }
         }
     }
-    freeIfUnreferenced(word);
+    releaseWordForm(word, n);
     return result;
 }
 
@@ -386,7 +386,7 @@ std::string wordText(NodeRef word) {
     if (nodeType(w) & FlagEscaped)
         for (char& c : text)
             c = unprotectChar(c);
-    freeIfUnreferenced(w);
+    releaseWordForm(w, word);
     return text;
 }
 

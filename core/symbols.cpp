@@ -198,7 +198,7 @@ NodeRef internWord(NodeRef word) {
     NodeRef form = toWord(word);
     if (form == gUnbound) return gUnbound;
     NodeRef result = internWordForm(form);
-    freeIfUnreferenced(form);
+    releaseWordForm(form, word);
     return result;
 }
 
@@ -262,8 +262,8 @@ int compareWords(NodeRef a, NodeRef b, bool ignoreCase) {
     }
     NodeRef wa = toWord(a), wb = toWord(b);
     int r = compareWordTexts(wa, wb, ignoreCase);
-    freeIfUnreferenced(wa);
-    freeIfUnreferenced(wb);
+    releaseWordForm(wa, a);
+    releaseWordForm(wb, b);
     return r;
 }
 
