@@ -1,6 +1,7 @@
 #include "core/evaluator.h"
 #include "core/procedure_record.h"
 
+#include "core/debug_checks.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/parser.h"
@@ -119,11 +120,22 @@ class ControlEntries {
     // the caller reports the error, whose throw then unwinds the stack.
     KESTREL_HOT bool pushBack(StackEntry e) {
         if (size_ == capacity_) grow();
+        if (stackMovesOnPush(size_)) move();
         data_[size_++] = e;
         return size_ == limit_ + 1;
     }
 
   private:
+    // Copies the entries to new storage and frees the old (the debug build's check that
+    // nothing keeps a pointer into the stack across a push).
+    void move() {
+        auto* data = static_cast<StackEntry*>(std::malloc(capacity_ * sizeof(StackEntry)));
+        if (!data) return;
+        std::memcpy(data, data_, size_ * sizeof(StackEntry));
+        std::memset(data_, 0xdd, size_ * sizeof(StackEntry));
+        std::free(data_);
+        data_ = data;
+    }
     void grow() {
         if (!data_) limit_ = controlStackLimit();
         std::size_t capacity = capacity_ ? capacity_ * 2 : 4096;
@@ -214,6 +226,7 @@ class BindingStack {
     // False when this binding is the first past the budget; it is kept all the same.
     bool push(NodeRef name, NodeRef saved) {
         if (size_ == capacity_ && !grow()) return false;
+        if (stackMovesOnPush(size_)) move();
         addRef(saved);
         data_[size_++] = {name, saved};
         return size_ <= limit_;
@@ -228,6 +241,15 @@ class BindingStack {
     }
 
   private:
+    // As ControlEntries::move.
+    void move() {
+        auto* data = static_cast<Binding*>(std::malloc(capacity_ * sizeof(Binding)));
+        if (!data) return;
+        std::memcpy(data, data_, size_ * sizeof(Binding));
+        std::memset(data_, 0xdd, size_ * sizeof(Binding));
+        std::free(data_);
+        data_ = data;
+    }
     bool grow() {
         if (!data_) limit_ = controlStackLimit();
         std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -434,17 +456,25 @@ KESTREL_HOT bool pairShortcutAnswer(std::uint32_t index, NodeRef a, NodeRef b, N
         if (IntegerPairFn shortcut = integerPairFunction(index)) {
             std::int32_t value = 0;
             const IntegerAnswer answer = shortcut(integerValue(a), integerValue(b), value);
+            checkIntegerAnswer(index, integerValue(a), integerValue(b), answer, value);
             result = integerAnswerNode(answer, value);
             if (result != gUnbound) return true;
         }
     }
     PairFn shortcut = pairShortcut(index);
-    return shortcut && shortcut(a, b, result);
+    if (!shortcut || !shortcut(a, b, result)) return false;
+    if constexpr (kDebugChecks) {
+        const NodeRef inputs[] = {a, b};
+        checkShortcutAnswer(index, inputs, 2, result);
+    }
+    return true;
 }
 
 KESTREL_HOT bool singleShortcutAnswer(std::uint32_t index, NodeRef a, NodeRef& result) {
     SingleFn shortcut = singleShortcut(index);
-    return shortcut && shortcut(a, result);
+    if (!shortcut || !shortcut(a, result)) return false;
+    checkShortcutAnswer(index, &a, 1, result);
+    return true;
 }
 
 // The same for an input list already collected, of one or two inputs.
@@ -635,6 +665,7 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
         const std::uint32_t index = primitiveIndex(procedure);
         std::int32_t value = 0;
         const IntegerAnswer answer = integerPairFunction(index)(a.integer, b.integer, value);
+        checkIntegerAnswer(index, a.integer, b.integer, answer, value);
         if (answer == IntegerAnswer::Integer) {
             ++r.callCount;
             out.isInteger = true;
@@ -665,7 +696,9 @@ IntegerAnswer pureIntegerCall(NodeRef call, std::int32_t& out, std::uint32_t& ca
     if (!pureIntegerOperand(first(args), a, calls) ||
         !pureIntegerOperand(first(rest(args)), b, calls))
         return IntegerAnswer::Declined;
-    const IntegerAnswer answer = integerPairFunction(primitiveIndex(third(call)))(a, b, out);
+    const std::uint32_t index = primitiveIndex(third(call));
+    const IntegerAnswer answer = integerPairFunction(index)(a, b, out);
+    checkIntegerAnswer(index, a, b, answer, out);
     if (answer != IntegerAnswer::Declined) ++calls;
     return answer;
 }
@@ -684,9 +717,11 @@ bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls) {
         return true;
     }
     if (isSimpleCall(e) && !rest(e)) { // a call without inputs, such as repcount
-        NullaryFn shortcut = nullaryShortcut(primitiveIndex(third(e)));
+        const std::uint32_t index = primitiveIndex(third(e));
+        NullaryFn shortcut = nullaryShortcut(index);
         NodeRef result;
         if (!shortcut || !shortcut(result)) return false;
+        checkShortcutAnswer(index, nullptr, 0, result);
         const bool integer = nodeType(result) == Integer;
         if (integer) out = integerValue(result);
         freeIfUnreferenced(result);
@@ -741,6 +776,7 @@ NodeRef evaluateSimple(NodeRef e) {
         NodeRef result;
         if (NullaryFn shortcut = nullaryShortcut(primitiveIndex(procedure));
             shortcut && !gFlags.closing && shortcut(result)) {
+            checkShortcutAnswer(primitiveIndex(procedure), nullptr, 0, result);
             ++r.callCount;
             return result;
         }
