@@ -31,6 +31,10 @@ void shutdownInterpreter() {
 
 namespace {
 
+// Both are held by whoever opened the innermost scope, for as long as it lasts.
+NodeRef gTypedLine = kNil;
+NodeRef gTypedLineParsed = kNil;
+
 bool settleTopLevel() {
     StopState state = stopState();
     bool failed = false;
@@ -58,6 +62,21 @@ bool settleTopLevel() {
 }
 
 } // namespace
+
+TypedLineScope::TypedLineScope(NodeRef typed, NodeRef parsed)
+    : savedTyped_(gTypedLine), savedParsed_(gTypedLineParsed) {
+    gTypedLine = typed;
+    gTypedLineParsed = parsed;
+}
+
+TypedLineScope::~TypedLineScope() {
+    gTypedLine = savedTyped_;
+    gTypedLineParsed = savedParsed_;
+}
+
+NodeRef typedTextOf(NodeRef parsedLine) {
+    return parsedLine && parsedLine == gTypedLineParsed ? gTypedLine : gUnbound;
+}
 
 void runTopLevelLine(std::string_view text) {
     if (text.empty()) return;
@@ -87,7 +106,10 @@ void runTopLevelWordReporting(NodeRef word, bool& failed) {
     setEvaluatorCurrentLine(word);
     NodeRef line = parseWord(word, true);
     addRef(line);
-    if (stopState() == StopState::Running) runLine(line);
+    if (stopState() == StopState::Running) {
+        TypedLineScope typed(word, line);
+        runLine(line);
+    }
     failed = settleTopLevel();
     dropRef(line);
     setEvaluatorCurrentLine(savedLine);

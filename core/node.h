@@ -9,7 +9,8 @@
 // Reference counting: constructors return floating nodes (count 0); whoever stores a
 // node adds one; slot setters add the new reference before dropping the old one, so
 // storing a node into the slot that already holds it is safe. Freeing is iterative
-// through a bounded release stack, never recursive along a list.
+// through the release stack (and, once it is full, a chain through the waiting nodes' own
+// counts), never recursive along a list or into an array.
 #pragma once
 
 #include <cstdint>
@@ -204,7 +205,8 @@ struct NodeCounters {
 // Sets up the release stack and the segment table; must run before any node is made.
 void initNodeMemory(int releaseStackSize);
 void shutdownNodeMemory();
-// Caps the number of segments (0: no cap), so that running out of nodes can be tested.
+// Caps the number of segments (0: no cap), and text memory at as many bytes as those
+// segments hold, so that running out of nodes or text can be tested.
 void setSegmentLimit(std::uint32_t segments);
 std::uint32_t segmentLimit();
 const NodeCounters& nodeCounters();

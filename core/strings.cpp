@@ -61,6 +61,18 @@ std::uint8_t sizeClassOf(std::size_t size) {
     if (size > kLargestClass) return kNoClass;
     return std::uint8_t(std::bit_width(size - 1) - std::bit_width(kSmallestClass - 1));
 }
+
+// Bytes held by the blocks in use (kept blocks not counted), and the most they may hold
+// (0: no cap but the system's).
+std::vector<std::size_t> blockBytes{0}; // by handle
+std::size_t textBytesInUse = 0;
+std::size_t textByteLimit = 0;
+
+std::size_t bytesOfBlock(std::size_t length) {
+    const std::size_t size = sizeof(BlockHeader) + length + 1;
+    const std::uint8_t sizeClass = sizeClassOf(size);
+    return sizeClass != kNoClass ? classBytes(sizeClass) : size;
+}
 std::vector<const char*> staticTexts;
 
 void noteTableStorage() {
@@ -128,7 +140,20 @@ bool isDelimiter(char c) {
     return false;
 }
 
+bool textFits(std::size_t length) {
+    if (length > kMaxTextLength) return false;
+    return !textByteLimit || textBytesInUse + bytesOfBlock(length) <= textByteLimit;
+}
+
+void setTextMemoryLimit(std::size_t bytes) {
+    textByteLimit = bytes;
+}
+
 std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
+    if (!textFits(length)) {
+        *chars = nullptr;
+        return 0;
+    }
     const std::size_t size = sizeof(BlockHeader) + length + 1;
     const std::uint8_t sizeClass = sizeClassOf(size);
     std::uint32_t handle;
@@ -152,10 +177,13 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
         } else {
             blocks.push_back(memory);
             blockClass.push_back(sizeClass);
+            blockBytes.push_back(0);
             noteTableStorage();
             handle = std::uint32_t(blocks.size() - 1);
         }
     }
+    blockBytes[handle] = bytesOfBlock(length);
+    textBytesInUse += blockBytes[handle];
     reinterpret_cast<BlockHeader*>(memory)->shares = 0;
     *chars = memory + sizeof(BlockHeader);
     (*chars)[length] = 0;
@@ -171,10 +199,14 @@ char* resizeTextBlock(std::uint32_t handle, std::size_t length) {
     if (!memory) return blocks[handle] + sizeof(BlockHeader);
     blocks[handle] = memory;
     blockClass[handle] = kNoClass;
+    textBytesInUse = textBytesInUse - blockBytes[handle] + size;
+    blockBytes[handle] = size;
     return memory + sizeof(BlockHeader);
 }
 
 void freeTextBlock(std::uint32_t handle) {
+    textBytesInUse -= blockBytes[handle];
+    blockBytes[handle] = 0;
     const std::uint8_t sizeClass = blockClass[handle];
     if (sizeClass != kNoClass &&
         keptBlocks[sizeClass].size() * classBytes(sizeClass) < kKeptBytes) {
@@ -201,6 +233,8 @@ void freeAllTextBlocks() {
     }
     blocks.assign(1, nullptr);
     blockClass.assign(1, kNoClass);
+    blockBytes.assign(1, 0);
+    textBytesInUse = 0;
     for (std::vector<std::uint32_t>& kept : keptBlocks)
         kept.clear();
     freeBlockHandles.clear();

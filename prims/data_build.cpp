@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace kestrel {
@@ -62,7 +63,13 @@ NodeRef primWord(NodeRef inputs) {
         HeldNode part(readWord(first(p)));
         if (throwingNow()) return gUnbound;
         WordForm word(part.get());
-        text.append(word.text());
+        // A word longer than text memory allows is refused before the host runs out.
+        if (!textFits(text.size() + word.length())) return raiseError(ErrorKind::OutOfMemory, kNil);
+        try {
+            text.append(word.text());
+        } catch (const std::bad_alloc&) {
+            return raiseError(ErrorKind::OutOfMemory, kNil);
+        }
         escaped = escaped || word.escaped();
     }
     return makeString(text.data(), text.size(), escaped ? BarString : PlainString);

@@ -88,9 +88,13 @@ constexpr std::size_t kFormTextSize = 1 + 309 + 1 + kFormLimit + 1;
 NodeRef primForm(NodeRef inputs) {
     HeldNode number(readNumber(inputAt(inputs, 0)));
     if (throwingNow()) return gUnbound;
-    std::optional<std::int32_t> width =
-        readIntegerInRange(inputAt(inputs, 1), 0, std::numeric_limits<std::int32_t>::max());
+    std::optional<std::int32_t> width = readInteger(inputAt(inputs, 1));
     if (!width) return gUnbound;
+    if (*width < 0) {
+        // Refused outright: a replacement from the error action is not used.
+        freeIfUnreferenced(raiseError(ErrorKind::BadInputRecoverable, inputAt(inputs, 1)));
+        return gUnbound;
+    }
     std::optional<std::int32_t> precision = readInteger(inputAt(inputs, 2));
     if (!precision) return gUnbound;
     int w = *width > kFormLimit ? kFormLimit : *width;

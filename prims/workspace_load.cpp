@@ -224,7 +224,7 @@ std::optional<std::string> readSourceFile(const std::string& path) {
     std::string bytes = contents.str();
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3); // a byte-order mark
     bool lost = false;
-    std::string text = fromUtf8(bytes, &lost);
+    std::string text = sourceFromUtf8(bytes, &lost);
     if (lost) warnAboutLostCharacters();
     return text;
 }
