@@ -34,24 +34,34 @@ bool sameAnswer(NodeRef a, NodeRef b, int depth = 0) {
         return floatValue(a) == floatValue(b) ||
                (floatValue(a) != floatValue(a) && floatValue(b) != floatValue(b));
     if (ta & FlagString) return stringView(a) == stringView(b);
-    if (isPairList(a) && isPairList(b)) {
-        for (; isPairList(a) && isPairList(b); a = rest(a), b = rest(b))
-            if (!sameAnswer(first(a), first(b), depth + 1)) return false;
-        return a == b;
+    if (!isPairList(a) || !isPairList(b)) return false;
+    // Lists built by the two paths usually share their tail: the walk ends where they meet.
+    for (; a != b; a = rest(a), b = rest(b)) {
+        if (!isPairList(a) || !isPairList(b)) return sameAnswer(a, b, depth + 1);
+        if (!sameAnswer(first(a), first(b), depth + 1)) return false;
     }
-    return false;
+    return true;
 }
 
 std::string shown(NodeRef v) {
     if (v == gUnbound) return "Unbound";
-    return formatText("%s", {v});
+    std::string text = formatText("%s", {v});
+    if (text.size() > 200) text = text.substr(0, 200) + "...";
+    return text;
+}
+
+// A second copy of a long text could itself run past a memory limit that the first did
+// not reach; such answers are not computed twice.
+bool tooLargeToRepeat(NodeRef answer) {
+    constexpr std::uint32_t kLongestRepeated = 4096;
+    return (nodeType(answer) & FlagString) && stringLength(answer) > kLongestRepeated;
 }
 
 // Runs the full primitive on the inputs and compares its answer with the shortcut's.
 void compareWithPrimitive(std::uint32_t index, const NodeRef* inputs, int count, NodeRef answer) {
     // A pending Halt or Pause would be taken by the full primitive's own stop checks.
     if (gFlags.haltRequested || gFlags.pauseRequested || gFlags.closing) return;
-    if (stopState() != StopState::Running) return;
+    if (stopState() != StopState::Running || tooLargeToRepeat(answer)) return;
     addRef(answer);
     ListBuilder list;
     for (int i = 0; i < count; ++i)

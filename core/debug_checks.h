@@ -36,17 +36,15 @@ inline void checkIntegerAnswer(std::uint32_t, std::int32_t, std::int32_t, Intege
 
 #endif
 
-// True when a stack of `size` entries about to grow by one should move to new storage:
-// on every push while it is small, and on a fixed share of pushes beyond, so that deep
-// recursion stays linear.
-constexpr bool stackMovesOnPush(std::size_t size) {
+// Whether a stack of `size` entries about to grow by one should move to new storage: on
+// every push while it is small, and beyond that once in size/16 pushes (`sinceMove`
+// counts them), so that the copying stays a few entries per push however deep it is.
+inline bool stackMovesOnPush(std::size_t size, std::size_t& sinceMove) {
     if (!kDebugChecks) return false;
     constexpr std::size_t kAlwaysBelow = 1024;
-    if (size < kAlwaysBelow) return true;
-    std::size_t stride = 1;
-    while (stride * 16 <= size)
-        stride *= 2;
-    return size % stride == 0;
+    if (size >= kAlwaysBelow && ++sinceMove < size / 16) return false;
+    sinceMove = 0;
+    return true;
 }
 
 } // namespace kestrel

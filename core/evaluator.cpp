@@ -120,7 +120,7 @@ class ControlEntries {
     // the caller reports the error, whose throw then unwinds the stack.
     KESTREL_HOT bool pushBack(StackEntry e) {
         if (size_ == capacity_) grow();
-        if (stackMovesOnPush(size_)) move();
+        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
         data_[size_++] = e;
         return size_ == limit_ + 1;
     }
@@ -148,7 +148,7 @@ class ControlEntries {
         capacity_ = capacity;
     }
     StackEntry* data_ = nullptr;
-    std::size_t size_ = 0, capacity_ = 0, limit_ = 0;
+    std::size_t size_ = 0, capacity_ = 0, limit_ = 0, pushesSinceMove_ = 0;
 };
 ControlEntries controlEntries;
 
@@ -226,7 +226,7 @@ class BindingStack {
     // False when this binding is the first past the budget; it is kept all the same.
     bool push(NodeRef name, NodeRef saved) {
         if (size_ == capacity_ && !grow()) return false;
-        if (stackMovesOnPush(size_)) move();
+        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
         addRef(saved);
         data_[size_++] = {name, saved};
         return size_ <= limit_;
@@ -260,7 +260,7 @@ class BindingStack {
         return true;
     }
     Binding* data_ = nullptr;
-    std::size_t size_ = 0, capacity_ = 0, limit_ = 0;
+    std::size_t size_ = 0, capacity_ = 0, limit_ = 0, pushesSinceMove_ = 0;
 };
 BindingStack bindings;
 

@@ -253,9 +253,11 @@ NodeRef internText(std::string_view text) {
         canonical[i] =
             char(lower[isProtected(c) ? static_cast<unsigned char>(unprotectChar(text[i])) : c]);
     }
-    for (NodeRef p = buckets[hashText(canonical.data(), canonical.size())]; p; p = rest(p)) {
-        NodeRef record = first(p);
-        if (stringView(first(record)) != std::string_view(canonical)) continue;
+    const std::uint32_t hash = hashText(canonical.data(), canonical.size());
+    for (std::size_t slot = homeSlot(hash); table.records[slot]; slot = nextSlot(slot)) {
+        NodeRef record = table.records[slot];
+        if (table.hashes[slot] != hash || stringView(first(record)) != std::string_view(canonical))
+            continue;
         for (NodeRef c = rest(rest(rest(rest(rest(record))))); c; c = rest(c)) {
             const NodeRef written = first(first(c));
             if (nodeType(written) == PlainString && stringView(written) == text) return first(c);
