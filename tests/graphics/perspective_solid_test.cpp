@@ -106,7 +106,7 @@ TEST_F(PerspectiveSolidTest, ABlackPolygonFacingTheLightPaintsAmbientPlusDiffuse
     EXPECT_EQ(at(100, 100), pixelFromRgb({229, 229, 229}));
     EXPECT_EQ(at(1, 1), kWhitePixel);
     // Edge-on to the light it gets the ambient part alone; colours stop at 255.
-    const Polygon edgeOn{0, 0, {1, 0, 0}, 0, {0, 0, 0}, {10, 200, 250}};
+    const Polygon edgeOn{0, 0, {1, 0, 0}, 0, {0, 0, 0}, 0, {10, 200, 250}};
     EXPECT_EQ(solid.shade(edgeOn), (Rgb{86, 255, 255}));
     solid.setLight(-1, 0);
     EXPECT_EQ(at(100, 100), pixelFromRgb({0, 0, 0}));
@@ -228,6 +228,23 @@ TEST_F(PerspectiveSolidTest, SplitPanelsLeaveNoGapsAndNearerPiecesCoverFartherOn
     }
 }
 
+// Overlapping polygons in one plane: from the front the later covers the earlier, from
+// behind the earlier covers the later, as if each lay a hair in front of the one before.
+TEST_F(PerspectiveSolidTest, PolygonsInOnePlaneCoverInTheOrderTheyWereFiled) {
+    for (const double side : {1.0, -1.0}) {
+        solid.clearPolygons();
+        look({0, 0.0001, side});
+        solid.setLight(0, 0);
+        file(square(0.2, 0), {255, 0, 0});
+        file(square(0.1, 0), {0, 255, 0});
+        file(square(0.05, 0), {0, 0, 255});
+        solid.polyView();
+        EXPECT_EQ(solid.tree().pieces(), 3u);
+        const Pixel centre = at(100, 100);
+        EXPECT_EQ(centre, side > 0 ? pixelFromRgb({0, 0, 255}) : pixelFromRgb({255, 0, 0}));
+    }
+}
+
 TEST_F(PerspectiveSolidTest, APolygonOfAHundredThousandVerticesIsFiledSplitAndPainted) {
     look({0, 0.0001, 1});
     solid.setLight(0, 0);
@@ -242,7 +259,7 @@ TEST_F(PerspectiveSolidTest, APolygonOfAHundredThousandVerticesIsFiledSplitAndPa
               CaptureResult::Done);
     ASSERT_EQ(file(circle, {0, 255, 0}), CaptureResult::Done);
     solid.polyView();
-    EXPECT_EQ(solid.tree().pieces(), 5u);
+    EXPECT_EQ(solid.tree().pieces(), 4u); // the second circle joins the first's plane
     EXPECT_EQ(at(100 - 20, 100), pixelFromRgb({0, 255, 0}));
     EXPECT_EQ(at(100 + 20, 100), pixelFromRgb({0, 255, 0}));
 }
