@@ -66,6 +66,7 @@ FilingResult PolygonTree::file(std::span<const Vec3> ring, Rgb colour) {
     if (ring.size() < 3 ||
         !std::all_of(ring.begin(), ring.end(), [](Vec3 v) { return isFinite(v); }))
         return FilingResult::Degenerate;
+    if (vertices_.size() + ring.size() > mostVertices_) return FilingResult::TooLarge;
     const Vec3 area = areaNormal(ring);
     if (!(lengthOf(area) > kFlatnessTolerance * extentSquared(ring)))
         return FilingResult::Degenerate;

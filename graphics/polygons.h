@@ -55,12 +55,19 @@ struct PolygonNode {
     std::int32_t lastInPlane = -1;
 };
 
-enum class FilingResult { Filed, Degenerate };
+enum class FilingResult { Filed, Degenerate, TooLarge };
+
+// The most vertices the tree holds, split pieces included: 400 MB.
+constexpr std::size_t kMostPolygonVertices = std::size_t{1} << 24;
 
 class PolygonTree {
   public:
-    // Files a closed ring of at least three vertices. Degenerate, and nothing filed, when
-    // the ring has no area or a vertex that is not a finite point.
+    explicit PolygonTree(std::size_t mostVertices = kMostPolygonVertices)
+        : mostVertices_(mostVertices) {}
+
+    // Files a closed ring of at least three vertices. Nothing is filed when the ring has no
+    // area or a vertex that is not a finite point (Degenerate), or when the tree already
+    // holds its most vertices (TooLarge).
     FilingResult file(std::span<const Vec3> ring, Rgb colour);
     void clear();
 
@@ -98,6 +105,7 @@ class PolygonTree {
     void addToPlane(std::int32_t polygon, std::int32_t node);
     template <typename Paint> void paintNode(const Visit& visit, Paint& paint) const;
 
+    std::size_t mostVertices_;
     std::vector<Vec3> vertices_;
     std::vector<Polygon> polygons_;
     std::vector<PolygonNode> nodes_;

@@ -98,6 +98,23 @@ TEST_F(PerspectiveSolidTest, RingsWithoutAreaOrWithPointsAtInfinityAreRefused) {
     EXPECT_EQ(at(100, 100), pixelFromRgb({0, 0, 0}));
 }
 
+TEST(PerspectiveSolidLimitTest, RingsAndTreesStopAtTheirMostVertices) {
+    Surface surface{200, 200};
+    TThreeDSolid solid{surface, 8};
+    const auto file = [&](int corners) {
+        solid.polyStart();
+        for (int i = 0; i < corners; ++i)
+            solid.capturePoint(
+                {std::cos(i * 2 * kPi / corners), std::sin(i * 2 * kPi / corners), 0});
+        return solid.polyEnd({});
+    };
+    EXPECT_EQ(file(9), CaptureResult::TooManyVertices);
+    EXPECT_EQ(file(5), CaptureResult::Done);
+    EXPECT_EQ(file(4), CaptureResult::TooManyVertices); // 5 + 4 in the tree
+    EXPECT_EQ(file(3), CaptureResult::Done);
+    EXPECT_EQ(solid.polygonCount(), 2);
+}
+
 TEST_F(PerspectiveSolidTest, ABlackPolygonFacingTheLightPaintsAmbientPlusDiffuse) {
     look({0, 0.0001, 1});
     ASSERT_EQ(file(square(0.2, 0)), CaptureResult::Done);
