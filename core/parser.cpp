@@ -1,8 +1,8 @@
 #include "core/parser.h"
 
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 
@@ -394,7 +394,7 @@ bool startsWithHashBang(NodeRef list) {
     NodeRef text = toWord(w);
     bool result =
         stringLength(text) > 1 && stringChars(text)[0] == '#' && stringChars(text)[1] == '!';
-    freeIfUnreferenced(text);
+    releaseWordForm(text, w);
     return result;
 }
 
