@@ -237,7 +237,8 @@ inline NodeRef newNode(std::uint16_t type) {
     return n;
 }
 
-// The reserve freed when memory runs out, so that the error can still be reported.
+// The reserve freed when memory runs out, so that the error can still be reported: 50
+// pairs, and a part of the text memory limit held back (see holdTextReserve).
 void buildMemoryReserve();
 void freeMemoryReserve();
 bool memoryReserveMissing();
