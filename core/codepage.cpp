@@ -99,6 +99,7 @@ struct PageTables {
     std::array<ReverseEntry, 128> reverse; // sorted by unicode
     std::array<unsigned char, 256> lower;
     std::array<unsigned char, 256> upper;
+    std::array<unsigned char, 256> name;
     std::array<std::uint16_t, 256> weight;
 };
 
@@ -144,6 +145,12 @@ constexpr PageTables buildTables(const std::array<char16_t, 128>& high) {
     }
     for (int c = 0; c < 256; ++c)
         t.weight[c] = weightOf(t, t.lower[c]);
+    // Russian writers often put е for ё: in names the two are one letter.
+    const int plainE = byteOf(t, U'\u0435');
+    for (int c = 0; c < 256; ++c)
+        t.name[c] = unicodeOf(t, t.lower[c]) == U'\u0451' && plainE >= 0
+                        ? static_cast<unsigned char>(plainE)
+                        : t.lower[c];
     return t;
 }
 
@@ -226,6 +233,10 @@ const unsigned char* lowerCaseTable() {
     return tables->lower.data();
 }
 
+const unsigned char* nameFoldingTable() {
+    return tables->name.data();
+}
+
 unsigned char upperChar(unsigned char c) {
     return tables->upper[c];
 }
@@ -265,6 +276,16 @@ std::string fromUtf8(std::string_view utf8, bool* lost) {
             out += static_cast<char>(byte);
         }
         utf8.remove_prefix(d.length);
+    }
+    return out;
+}
+
+std::string sourceFromUtf8(std::string_view utf8, bool* lost) {
+    std::string out = fromUtf8(utf8, lost);
+    for (char& c : out) {
+        if (c != 0) continue;
+        c = '?';
+        if (lost) *lost = true;
     }
     return out;
 }

@@ -17,7 +17,8 @@
 // - lowerChar and upperChar map a letter to its partner of the other case when
 //   the page holds both, and leave every other byte unchanged.
 // - compareIgnoringCase gives 0 exactly when the two texts are equal after
-//   lowerChar, so it agrees with interning, which lower-cases names.
+//   lowerChar. Interning lower-cases names and also folds ё into е, so two names
+//   that differ only there are one name, while words still compare them apart.
 //   Letters sort in the alphabetical order of the page's languages (accented
 //   Latin letters right after their base letter; Cyrillic ё right after е);
 //   all non-letters sort before all letters, in byte order.
@@ -45,6 +46,10 @@ bool isLowerChar(unsigned char c);
 // until the code page changes.
 const unsigned char* lowerCaseTable();
 
+// The folding of names for interning: lowerChar, and ё (either case) as е, so that a
+// name written with ё is the name written with е.
+const unsigned char* nameFoldingTable();
+
 // Compares n characters of a and b, case ignored, in the order described above;
 // returns -1, 0 or 1.
 int compareIgnoringCase(const char* a, const char* b, std::size_t n);
@@ -53,5 +58,8 @@ std::string toUtf8(std::string_view codePageText);
 // A character the page cannot hold, or a malformed UTF-8 sequence, becomes '?';
 // *lost, when given, is then set to true (and left alone otherwise).
 std::string fromUtf8(std::string_view utf8, bool* lost = nullptr);
+// Text read as Logo source (typed lines, source files): as fromUtf8, and a NUL byte, which
+// would end the line for the reader, becomes '?' as well.
+std::string sourceFromUtf8(std::string_view utf8, bool* lost = nullptr);
 
 } // namespace kestrel

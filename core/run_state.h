@@ -110,16 +110,25 @@ struct RuntimeFlags {
     bool echoToHistory = false;
     bool workspaceModified = false;
     bool closing = false;
+    // Stop checks that may let messages run before they next do (see checkStop).
+    int pumpCountdown = 1;
 };
 extern RuntimeFlags gFlags;
 
+// Letting messages run costs far more than a procedure call, so the checks at calls and
+// loop passes do it once in this many; a Halt or Pause flag is seen at the very next one.
+constexpr int kPumpInterval = 256;
+
 bool checkStopNow(bool pump);
-// Polls for Halt and Pause; with pump set, lets waiting window messages run first.
-// True when the running program must stop. Long primitives call it on every element,
-// so the common case, nothing to do, is decided here without a call.
+// Polls for Halt and Pause; with pump set, lets waiting window messages run first, once
+// every kPumpInterval such checks. True when the running program must stop. Long
+// primitives call it on every element, and the evaluator at every call and loop pass, so
+// the common case, nothing to do, is decided here without a call.
 inline bool checkStop(bool pump) {
-    if (!pump && !gFlags.haltRequested && !gFlags.pauseRequested) return false;
-    return checkStopNow(pump);
+    if (gFlags.haltRequested || gFlags.pauseRequested) return checkStopNow(pump);
+    if (!pump || --gFlags.pumpCountdown > 0) return false;
+    gFlags.pumpCountdown = kPumpInterval;
+    return checkStopNow(true);
 }
 
 // Hooks of higher layers: discard queued event callbacks on Halt.

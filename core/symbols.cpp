@@ -30,16 +30,62 @@ void setFlags(NodeRef w, std::int32_t flags) {
 
 namespace {
 
-std::vector<NodeRef> buckets;
+// Open addressing with linear probing. Each slot holds a symbol record (held) or kNil,
+// with the full hash of its canonical name beside it, so that a probe compares texts only
+// when the hashes agree. The table doubles before it is half full, so probes stay short
+// however many names a workspace holds.
+struct SymbolTable {
+    std::vector<NodeRef> records;
+    std::vector<std::uint32_t> hashes;
+    std::uint32_t count = 0;
+    int shift = 32; // 32 - log2(records.size())
+};
+SymbolTable table;
 
+constexpr int kInitialSlotBits = 11;
+
+// FNV-1a: every byte moves every bit of the hash.
 std::uint32_t hashText(const char* text, std::size_t length) {
-    std::uint32_t h = 0;
+    std::uint32_t h = 2166136261u;
     for (std::size_t i = 0; i < length; ++i) {
-        h = (h << 4) + std::uint32_t(std::int32_t(static_cast<signed char>(text[i])));
-        std::uint32_t g = h & 0xf0000000u;
-        if (g) h = h ^ (g >> 24) ^ g;
+        h ^= static_cast<unsigned char>(text[i]);
+        h *= 16777619u;
     }
-    return h % kSymbolBuckets;
+    return h;
+}
+
+// The top bits of the hash spread by the golden ratio: the slot where probing starts.
+std::size_t homeSlot(std::uint32_t hash) {
+    return std::size_t((hash * 2654435769u) >> table.shift);
+}
+
+std::size_t nextSlot(std::size_t slot) {
+    return (slot + 1) & (table.records.size() - 1);
+}
+
+void placeRecord(NodeRef record, std::uint32_t hash) {
+    std::size_t slot = homeSlot(hash);
+    while (table.records[slot])
+        slot = nextSlot(slot);
+    table.records[slot] = record;
+    table.hashes[slot] = hash;
+}
+
+void resizeTable(int bits) {
+    std::vector<NodeRef> records(std::size_t(1) << bits, kNil);
+    std::vector<std::uint32_t> hashes(records.size(), 0);
+    records.swap(table.records);
+    hashes.swap(table.hashes);
+    table.shift = 32 - bits;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i]) placeRecord(records[i], hashes[i]);
+}
+
+void addSymbolRecord(NodeRef record, std::uint32_t hash) {
+    if (2 * (table.count + 1) > table.records.size()) resizeTable(33 - table.shift);
+    addRef(record);
+    placeRecord(record, hash);
+    ++table.count;
 }
 
 // Byte-wise comparison of two texts, mapping protected characters back when asked.
@@ -92,13 +138,6 @@ NodeRef newSymbolRecord(NodeRef canonical, NodeRef written, NodeRef& caseWord) {
     return record;
 }
 
-void addToBucket(NodeRef record, std::uint32_t bucket) {
-    NodeRef head = cons(record, buckets[bucket]);
-    addRef(head);
-    dropRef(buckets[bucket]);
-    buckets[bucket] = head;
-}
-
 bool sameWrittenForm(NodeRef a, NodeRef b) {
     bool ea = nodeType(a) & FlagEscaped, eb = nodeType(b) & FlagEscaped;
     if (ea != eb) return false;
@@ -107,12 +146,12 @@ bool sameWrittenForm(NodeRef a, NodeRef b) {
     return compareWordTexts(a, b, false) == 0;
 }
 
-// The word's canonical form (unprotected, lower case) into `out`; short words, the
-// common case, need no allocation.
+// The word's canonical form (unprotected, folded as names are) into `out`; short words,
+// the common case, need no allocation.
 std::string_view canonicalForm(NodeRef word, std::string& out) {
     const char* in = stringChars(word);
     const std::size_t length = stringLength(word);
-    const unsigned char* lower = lowerCaseTable();
+    const unsigned char* lower = nameFoldingTable();
     out.resize(length);
     for (std::size_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
@@ -124,15 +163,11 @@ std::string_view canonicalForm(NodeRef word, std::string& out) {
 NodeRef internWordForm(NodeRef word) {
     static std::string buffer; // the interpreter runs on one thread
     const std::string_view canonical = canonicalForm(word, buffer);
-    std::uint32_t bucket = hashText(canonical.data(), canonical.size());
-    for (NodeRef p = buckets[bucket]; p; p = rest(p)) {
-        NodeRef record = first(p);
+    const std::uint32_t hash = hashText(canonical.data(), canonical.size());
+    for (std::size_t slot = homeSlot(hash); table.records[slot]; slot = nextSlot(slot)) {
+        NodeRef record = table.records[slot];
         // Canonical forms are plain lower-case texts: equal exactly when their bytes are.
-        // The last character first: names told apart by a number differ there.
-        const std::string_view known = stringView(first(record));
-        if (known.size() != canonical.size() ||
-            (!known.empty() && known.back() != canonical.back()) || known != canonical)
-            continue;
+        if (table.hashes[slot] != hash || stringView(first(record)) != canonical) continue;
         NodeRef flagsCell = rest(rest(rest(rest(record))));
         for (NodeRef c = rest(flagsCell); c; c = rest(c))
             if (sameWrittenForm(first(first(c)), word)) return first(c);
@@ -142,7 +177,7 @@ NodeRef internWordForm(NodeRef word) {
     }
     NodeRef text = makeString(canonical.data(), canonical.size(), PlainString);
     NodeRef caseWord;
-    addToBucket(newSymbolRecord(text, word, caseWord), bucket);
+    addSymbolRecord(newSymbolRecord(text, word, caseWord), hash);
     return caseWord;
 }
 
@@ -157,14 +192,14 @@ void installPrimitive(const char* name, const PrimitiveEntry& entry, std::uint32
     NodeRef primitive = makePrimitiveNode(primitiveKind(entry.priority), index, entry.priority,
                                           entry.minArgs, entry.defaultArgs, entry.maxArgs);
     NodeRef written = makeStaticString(name);
-    NodeRef lower = makeString(name, stringLength(written), PlainString, CopyRule::Lower);
-    if (stringView(lower) == stringView(written)) {
-        freeIfUnreferenced(lower);
-        lower = written;
-    }
+    std::string folded;
+    const std::string_view canonical = canonicalForm(written, folded);
+    NodeRef lower = canonical == stringView(written)
+                        ? written
+                        : makeString(canonical.data(), canonical.size(), PlainString);
     NodeRef caseWord;
     NodeRef record = newSymbolRecord(lower, written, caseWord);
-    addToBucket(record, hashText(stringChars(lower), stringLength(lower)));
+    addSymbolRecord(record, hashText(canonical.data(), canonical.size()));
     setProcedure(caseWord, primitive);
     // Written directly: the flag counts are about what users mark, not the table.
     if (nodeType(primitive) == PrimMacro)
@@ -187,11 +222,16 @@ BuiltinWord builtin(const char* english) {
 } // namespace
 
 void initSymbolTable() {
-    buckets.assign(kSymbolBuckets, kNil);
+    table = SymbolTable{};
+    resizeTable(kInitialSlotBits);
 }
 
-NodeRef symbolBucket(int index) {
-    return buckets[std::size_t(index)];
+std::size_t symbolSlotCount() {
+    return table.records.size();
+}
+
+NodeRef symbolInSlot(std::size_t slot) {
+    return table.records[slot];
 }
 
 NodeRef internWord(NodeRef word) {

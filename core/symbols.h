@@ -7,11 +7,12 @@
 // is the word as written and whose rest slot is the record. A form with protected
 // characters is a different form from the same letters typed plainly.
 //
-// The hash table has 1021 buckets; symbols are never removed.
+// The table of records grows with the number of names; symbols are never removed.
 #pragma once
 
 #include "core/node.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace kestrel {
@@ -93,10 +94,10 @@ void setFlags(NodeRef w, std::int32_t flags);
 inline bool hasFlag(NodeRef w, std::int32_t flag) {
     return flagsOf(w) & flag;
 }
-// All symbol records, bucket by bucket (workspace listings walk them).
+// All symbol records, in no particular order (workspace listings walk them).
 template <typename F> void forEachSymbol(F&& visit);
-NodeRef symbolBucket(int index);
-constexpr int kSymbolBuckets = 1021;
+std::size_t symbolSlotCount();
+NodeRef symbolInSlot(std::size_t slot); // a record, or kNil for an empty slot
 
 // 0 when equal; -9999 when either is not a word. Numbers compare numerically.
 int compareWords(NodeRef a, NodeRef b, bool ignoreCase);
@@ -130,9 +131,8 @@ inline NodeRef truthWord(bool b) {
 }
 
 template <typename F> void forEachSymbol(F&& visit) {
-    for (int b = 0; b < kSymbolBuckets; ++b)
-        for (NodeRef p = symbolBucket(b); p; p = rest(p))
-            visit(first(p));
+    for (std::size_t slot = 0, n = symbolSlotCount(); slot < n; ++slot)
+        if (NodeRef record = symbolInSlot(slot)) visit(record);
 }
 
 // The CaseWord of a symbol record that was written first (oldest form).

@@ -190,11 +190,11 @@ bool tryAutoloadFile(const std::string& path) {
 }
 
 NodeRef primLoad(NodeRef inputs) {
-    NodeRef name = readWord(inputAt(inputs, 0));
-    if (throwingNow()) return gUnbound;
-    std::string path = formatToText(name);
-    std::optional<std::string> text =
-        isClipboardName(path) ? clipboardTextForReading() : readSourceFile(toUtf8(path));
+    NodeRef name = inputAt(inputs, 0);
+    std::string path = namesFile(name) ? formatToText(name) : std::string();
+    std::optional<std::string> text;
+    if (namesFile(name))
+        text = isClipboardName(path) ? clipboardTextForReading() : readSourceFile(toUtf8(path));
     if (!text)
         return raiseError(ErrorKind::FileSystemError, makeString(localise("Could not open file")));
     runLoadedText(std::move(*text));
@@ -224,7 +224,7 @@ std::optional<std::string> readSourceFile(const std::string& path) {
     std::string bytes = contents.str();
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3); // a byte-order mark
     bool lost = false;
-    std::string text = fromUtf8(bytes, &lost);
+    std::string text = sourceFromUtf8(bytes, &lost);
     if (lost) warnAboutLostCharacters();
     return text;
 }

@@ -550,6 +550,10 @@ static const TextPair kRussianTexts[] = {
 
     // Start-up and the console.
     {"Invalid Command Line", "Неверная командная строка"},
+    {"-W and -H take a whole number of pixels from 1 to 16384",
+     "-W и -H принимают целое число точек от 1 до 16384"},
+    {"--max-segments takes a whole number from 1 to 238609",
+     "--max-segments принимает целое число от 1 до 238609"},
     {"The desktop window is not available; running in console mode.",
      "Окно программы недоступно, работаю в режиме консоли."},
     {"Some characters cannot be shown in this program's character set and were replaced by ?",

@@ -133,8 +133,11 @@ bool ConsoleHost::nextInputLine(std::string& line) {
         return false;
     }
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // A byte-order mark before the first line is the editor's, not the user's.
+    if (firstLine_ && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
+    firstLine_ = false;
     bool lost = false;
-    line = fromUtf8(raw, &lost);
+    line = sourceFromUtf8(raw, &lost);
     if (lost && !warnedLoss_) {
         warnedLoss_ = true;
         std::string warning = localise("Some characters cannot be shown in this program's "
@@ -145,6 +148,10 @@ bool ConsoleHost::nextInputLine(std::string& line) {
 }
 
 void ConsoleHost::pumpMessages() {
+    if (haltPosted_) {
+        haltPosted_ = false;
+        if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
+    }
     devices::pumpDeviceEvents();
 }
 
@@ -162,7 +169,8 @@ bool ConsoleHost::confirmStep(std::string_view caption, std::string_view text) {
 }
 
 void ConsoleHost::requestHalt() {
-    if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
+    haltPosted_ = true;
+    gFlags.pumpCountdown = 1; // a message waits: the next check that may pump does
 }
 
 void ConsoleHost::exitProgram(int status) {
@@ -172,7 +180,13 @@ void ConsoleHost::exitProgram(int status) {
 }
 
 int runConsole(int argc, char** argv) {
+    initTexts(); // the options' messages are in the build's language
     ProgramOptions options = parseProgramOptions(argc, argv);
+    if (!options.valueError.empty()) {
+        std::fprintf(stderr, "%s: %s\n", toUtf8(localise("Invalid Command Line")).c_str(),
+                     toUtf8(options.valueError).c_str());
+        return kBadOptionStatus;
+    }
     if (!options.console) {
         std::string notice =
             localise("The desktop window is not available; running in console mode.");
@@ -227,6 +241,7 @@ int runConsole(int argc, char** argv) {
         // The dribble file records each line the commander runs.
         if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
         runTopLevelLine(line);
+        console.spendPostedHalt();
         closing = takeCloseRequest();
     }
     finishDevices();

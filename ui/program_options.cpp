@@ -1,38 +1,81 @@
 #include "ui/program_options.h"
 
+#include "core/codepage.h"
+#include "core/node.h"
+#include "core/texts.h"
+
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace kestrel {
 
 namespace {
 
-std::uint32_t parseCount(const char* text) {
-    char* end = nullptr;
-    unsigned long value = std::strtoul(text, &end, 10);
-    return (end && *end == 0) ? std::uint32_t(value) : 0;
+// Beyond this the picture alone would take more than a gigabyte.
+constexpr std::uint64_t kMaxSurfaceSide = 16384;
+// The node range's 32-bit handles reach this many segments.
+constexpr std::uint64_t kMaxSegments = (std::uint64_t(1) << 32) / (sizeof(Node) * kNodesPerSegment);
+
+// A decimal number of digits only, within [1, limit]; nothing for anything else.
+std::optional<std::uint64_t> parseBoundedCount(std::string_view text, std::uint64_t limit) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 1 || value > limit)
+        return std::nullopt;
+    return value;
+}
+
+// Keeps the first bad value found; start-up reports it and goes no further.
+void rejectValue(ProgramOptions& options, std::string_view rule, std::string_view given) {
+    if (!options.valueError.empty()) return;
+    options.valueError = std::string(rule) + ": " + fromUtf8(std::string(given));
+}
+
+void readSegmentLimit(std::string_view text, std::string_view given, ProgramOptions& options) {
+    if (auto count = parseBoundedCount(text, kMaxSegments))
+        options.segmentLimit = std::uint32_t(*count);
+    else
+        rejectValue(options, localise("--max-segments takes a whole number from 1 to 238609"),
+                    given);
+}
+
+// -Wn and -Hn: the number follows the letter directly or comes as the next argument.
+int readSurfaceSide(std::string_view arg, std::string_view value, int& i, int argc, char** argv,
+                    ProgramOptions& options) {
+    std::string given(arg);
+    if (value.empty() && i + 1 < argc) {
+        value = argv[++i];
+        given += ' ';
+        given += value;
+    }
+    if (auto side = parseBoundedCount(value, kMaxSurfaceSide)) return int(*side);
+    rejectValue(options, localise("-W and -H take a whole number of pixels from 1 to 16384"),
+                given);
+    return 0;
 }
 
 // The program's own single-letter options: -E expert mode, -F fit mode, -Hn and -Wn the
-// surface size, -L file, -P perspective at start. Letters ignore case; a number follows
-// its letter directly (or as the next argument).
+// surface size, -L file, -P perspective at start. Letters ignore case.
 bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
                        ProgramOptions& options) {
     if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') return false;
     char letter = char(std::tolower((unsigned char)arg[1]));
     std::string_view value = arg.substr(2);
-    auto number = [&]() -> int {
-        if (value.empty() && i + 1 < argc) value = argv[++i];
-        return int(parseCount(std::string(value).c_str()));
-    };
     switch (letter) {
     case 'e': options.expertMode = true; return true;
     case 'f': options.fitMode = true; return true;
     case 'p': options.perspectiveAtStart = true; return true;
-    case 'h': options.screenHeight = number(); return true;
-    case 'w': options.screenWidth = number(); return true;
+    case 'h':
+        options.screenHeight = readSurfaceSide(arg, value, i, argc, argv, options);
+        return true;
+    case 'w':
+        options.screenWidth = readSurfaceSide(arg, value, i, argc, argv, options);
+        return true;
     case 'l': {
         // The rest of the command line names the file, blanks included.
         std::string name(value);
@@ -52,7 +95,7 @@ bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
 ProgramOptions parseProgramOptions(int argc, char** argv) {
     ProgramOptions options;
     if (const char* cap = std::getenv("KESTREL_MAX_SEGMENTS"))
-        options.segmentLimit = parseCount(cap);
+        readSegmentLimit(cap, std::string("KESTREL_MAX_SEGMENTS=") + cap, options);
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--console") {
@@ -68,8 +111,9 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
             options.console = true;
         } else if (arg == "--picture" && i + 1 < argc) {
             options.picturePath = argv[++i];
-        } else if (arg == "--max-segments" && i + 1 < argc) {
-            options.segmentLimit = parseCount(argv[++i]);
+        } else if (arg == "--max-segments") {
+            std::string_view count = i + 1 < argc ? argv[++i] : "";
+            readSegmentLimit(count, std::string(arg) + " " + std::string(count), options);
         } else if (!parseLetterOption(arg, i, argc, argv, options)) {
             options.files.emplace_back(arg);
         }

@@ -23,9 +23,14 @@ struct ProgramOptions {
     int screenWidth = 0;             // -Wn (0: the default)
     int screenHeight = 0;            // -Hn
     bool invalid = false;            // an option letter the program does not know
+    // A value the program cannot use (a surface size, a segment count), with the rule it
+    // breaks, in the code page; start-up reports it and ends instead of running.
+    std::string valueError;
 };
 
 ProgramOptions parseProgramOptions(int argc, char** argv);
+// The exit status of a run refused for a bad option value.
+constexpr int kBadOptionStatus = 2;
 std::filesystem::path programDirectory();
 
 } // namespace kestrel

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace kestrel {
 namespace {
@@ -112,6 +113,24 @@ TEST_F(NodeTest, InterningIgnoresCaseButKeepsEachWrittenForm) {
     EXPECT_EQ(internText("FORWARD"), upper);
     EXPECT_EQ(stringView(writtenFormOf(upper)), "FORWARD");
     EXPECT_EQ(nodeType(procedureOf(upper)) & FlagPrim, FlagPrim);
+}
+
+TEST_F(NodeTest, SymbolTableKeepsEveryNameAcrossGrowth) {
+    constexpr int kNames = 100000;
+    std::vector<NodeRef> words;
+    for (int i = 0; i < kNames; ++i)
+        words.push_back(internText("growth." + std::to_string(i)));
+    std::size_t found = 0;
+    forEachSymbol([&](NodeRef record) {
+        if (stringView(first(record)).starts_with("growth.")) ++found;
+    });
+    EXPECT_EQ(found, std::size_t(kNames));
+    for (int i = 0; i < kNames; ++i) {
+        ASSERT_EQ(internText("growth." + std::to_string(i)), words[std::size_t(i)]);
+        ASSERT_EQ(symbolOf(internText("GROWTH." + std::to_string(i))),
+                  symbolOf(words[std::size_t(i)]));
+    }
+    EXPECT_EQ(nodeType(procedureOf(internText("forward"))) & FlagPrim, FlagPrim);
 }
 
 } // namespace
