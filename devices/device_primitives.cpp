@@ -1,9 +1,11 @@
 #include "devices/device_primitives.h"
 
+#include "devices/io_ports.h"
 #include "devices/library_calls.h"
 #include "devices/media.h"
 #include "devices/midi.h"
 #include "devices/network.h"
+#include "devices/serial_port.h"
 #include "devices/sound.h"
 #include "devices/timers.h"
 
@@ -16,6 +18,8 @@ void registerDevicePrimitives() {
     devices::registerSoundPrimitives();
     devices::registerMediaPrimitives();
     devices::registerMidiPrimitives();
+    devices::registerSerialPortPrimitives();
+    devices::registerIoPortPrimitives();
 }
 
 void finishDevices() {
@@ -24,6 +28,7 @@ void finishDevices() {
     devices::stopSounds();
     devices::closeMedia();
     devices::closeMidi();
+    devices::closeSerialPort();
 }
 
 } // namespace kestrel

@@ -7,6 +7,15 @@ namespace kestrel {
 
 RussianTextSection russianDevicesTexts() {
     static const std::vector<TextPair> texts = {
+        // ports
+        {"Port is already open", "Порт уже открыт"},
+        {"Port is not open", "Порт не открыт"},
+        {"Could not open port", "Не удалось открыть порт"},
+        {"Could not close port", "Не удалось закрыть порт"},
+        {"Could not flush port", "Не удалось сбросить буферы порта"},
+        {"Could not build dcb on port", "Неверная строка режима порта"},
+        {"Could not set port", "Не удалось настроить порт"},
+        {"First input must be an array", "Первый вход должен быть массивом"},
         // sound, media and MIDI
         {"Sound Error", "Ошибка звука"},
         {"Bad input", "Неверные входные данные"},
