@@ -3,6 +3,7 @@
 #include "devices/io_ports.h"
 #include "devices/library_calls.h"
 #include "devices/media.h"
+#include "devices/media_loader.h"
 #include "devices/midi.h"
 #include "devices/network.h"
 #include "devices/serial_port.h"
@@ -25,8 +26,7 @@ void registerDevicePrimitives() {
 void finishDevices() {
     devices::finishNetwork();
     devices::freeTimerSlots();
-    devices::stopSounds();
-    devices::closeMedia();
+    devices::stopMedia();
     devices::closeMidi();
     devices::closeSerialPort();
 }

@@ -15,6 +15,5 @@
 namespace kestrel::devices {
 
 void registerMediaPrimitives();
-void closeMedia();
 
 } // namespace kestrel::devices

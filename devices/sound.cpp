@@ -6,21 +6,13 @@
 #include "core/run_state.h"
 #include "core/texts.h"
 #include "devices/device_errors.h"
-#include "devices/event_loop.h"
-#include "devices/tone_generator.h"
+#include "devices/media_loader.h"
 #include "prims/readers.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,60 +24,29 @@ NodeRef soundError(const std::string& text) {
     return reportErrorAndStop(localise("Sound Error"), text);
 }
 
-std::optional<QAudioDevice> audioOutput() {
-    ensureEventLoop();
-    QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return std::nullopt;
-    return device;
-}
-
-NodeRef noAudioOutput() {
-    return soundError(localise("No sound output device"));
-}
-
-// The tone's samples in the device's format: every channel gets the mono sample.
-QByteArray framesFor(const std::vector<std::int16_t>& mono, const QAudioFormat& format) {
-    const int channels = format.channelCount();
-    const int bytes = format.bytesPerSample();
-    QByteArray data(qsizetype(mono.size()) * channels * bytes, '\0');
-    char* out = data.data();
-    for (std::int16_t sample : mono) {
-        for (int c = 0; c < channels; ++c, out += bytes) {
-            switch (format.sampleFormat()) {
-            case QAudioFormat::UInt8:
-                *reinterpret_cast<quint8*>(out) = quint8(128 + sample / 256);
-                break;
-            case QAudioFormat::Int16: *reinterpret_cast<qint16*>(out) = sample; break;
-            case QAudioFormat::Int32: *reinterpret_cast<qint32*>(out) = qint32(sample) << 16; break;
-            case QAudioFormat::Float:
-                *reinterpret_cast<float*>(out) = float(sample) / 32768.0f;
-                break;
-            default: break;
-            }
-        }
+// The module with an output to play on, or the error already shown.
+const KestrelMediaBackend* soundOutput() {
+    const KestrelMediaBackend* backend = mediaBackend();
+    if (!backend) {
+        soundError(localise("The sound and media module is missing"));
+        return nullptr;
     }
-    return data;
+    if (!backend->hasOutput()) {
+        soundError(localise("No sound output device"));
+        return nullptr;
+    }
+    return backend;
 }
 
-// Plays one tone to its end; false when the output would not start.
-bool playTone(const QAudioDevice& device, std::int32_t frequency, std::int32_t milliseconds) {
-    QAudioFormat format = device.preferredFormat();
-    QAudioFormat wanted = format;
-    wanted.setSampleFormat(QAudioFormat::Int16);
-    if (device.isFormatSupported(wanted)) format = wanted;
-    QByteArray data = framesFor(toneSamples(frequency, milliseconds, format.sampleRate()), format);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QAudioSink sink(device, format);
-    DrainHold hold;
-    sink.start(&buffer);
-    if (sink.error() != QAudio::NoError) return false;
-    // Done when the output has run dry; the margin only guards against an output that
-    // never reports it.
-    runEventsUntil([&] { return sink.state() != QAudio::ActiveState || gFlags.haltRequested; },
-                   milliseconds + 1000);
-    sink.stop();
-    return true;
+std::int32_t cutToInteger(double v) {
+    return std::int32_t(std::clamp(std::trunc(v), -2e9, 2e9));
+}
+
+bool play(const KestrelMediaBackend& backend, std::int32_t frequency, std::int32_t duration) {
+    const int result = backend.playTone(frequency, duration);
+    if (result == KestrelMediaOk) return true;
+    soundError(mediaResultText(result));
+    return false;
 }
 
 NodeRef primTone(NodeRef inputs) {
@@ -95,11 +56,8 @@ NodeRef primTone(NodeRef inputs) {
     NodeRef duration = readNumber(inputAt(inputs, 1));
     if (duration == gUnbound) return gUnbound;
     const double milliseconds = numberValue(duration);
-    const std::optional<QAudioDevice> device = audioOutput();
-    if (!device) return noAudioOutput();
-    const auto cut = [](double v) { return std::int32_t(std::clamp(std::trunc(v), -2e9, 2e9)); };
-    if (!playTone(*device, cut(hertz), cut(milliseconds)))
-        return soundError(localise("The sound output could not be started"));
+    const KestrelMediaBackend* backend = soundOutput();
+    if (backend) play(*backend, cutToInteger(hertz), cutToInteger(milliseconds));
     return gUnbound;
 }
 
@@ -116,48 +74,32 @@ NodeRef primSound(NodeRef inputs) {
         tones.emplace_back(*frequency, *duration);
     }
     if (tones.empty()) return gUnbound;
-    const std::optional<QAudioDevice> device = audioOutput();
-    if (!device) return noAudioOutput();
-    for (const auto& [frequency, duration] : tones) {
-        if (gFlags.haltRequested) break;
-        if (!playTone(*device, frequency, duration))
-            return soundError(localise("The sound output could not be started"));
-    }
+    const KestrelMediaBackend* backend = soundOutput();
+    if (!backend) return gUnbound;
+    for (const auto& [frequency, duration] : tones)
+        if (gFlags.haltRequested || !play(*backend, frequency, duration)) break;
     return gUnbound;
 }
 
-// ---- wave files ------------------------------------------------------------------------
-
-constexpr std::int32_t kPlayAsynchronously = 1;
-constexpr std::int32_t kPlayLooping = 8;
-
-std::unique_ptr<QSoundEffect> gWave;
+bool isRegularFile(const std::string& utf8Path) {
+    struct stat info {};
+    return ::stat(utf8Path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 NodeRef primPlaywave(NodeRef inputs) {
     const std::string file = formatToText(inputAt(inputs, 0));
     const std::optional<std::int32_t> flags = readNonNegativeInteger(inputAt(inputs, 1));
     if (!flags) return gUnbound;
     if (file.empty()) {
-        stopSounds();
+        stopMedia();
         return gUnbound;
     }
-    const QString path = QString::fromStdString(toUtf8(file));
-    if (!QFileInfo(path).isFile()) return soundError(localise("Could not open the wave file"));
-    if (!audioOutput()) return noAudioOutput();
-    stopSounds();
-    gWave = std::make_unique<QSoundEffect>();
-    gWave->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    if (*flags & kPlayLooping) gWave->setLoopCount(QSoundEffect::Infinite);
-    runEventsUntil([] { return gWave->status() != QSoundEffect::Loading; }, 5000);
-    if (gWave->status() != QSoundEffect::Ready) {
-        stopSounds();
-        return soundError(localise("Could not play the wave file"));
-    }
-    gWave->play();
-    if (*flags & (kPlayAsynchronously | kPlayLooping)) return gUnbound;
-    DrainHold hold;
-    runEventsUntil([] { return !gWave->isPlaying() || gFlags.haltRequested; }, 24 * 3600 * 1000);
-    stopSounds();
+    const std::string path = toUtf8(file);
+    if (!isRegularFile(path)) return soundError(localise("Could not open the wave file"));
+    const KestrelMediaBackend* backend = soundOutput();
+    if (!backend) return gUnbound;
+    const int result = backend->playWave(path.c_str(), *flags);
+    if (result != KestrelMediaOk) return soundError(mediaResultText(result));
     return gUnbound;
 }
 
@@ -167,11 +109,6 @@ void registerSoundPrimitives() {
     bindPrimitive("tone", primTone);
     bindPrimitive("sound", primSound);
     bindPrimitive("playwave", primPlaywave);
-}
-
-void stopSounds() {
-    if (gWave) gWave->stop();
-    gWave.reset();
 }
 
 } // namespace kestrel::devices

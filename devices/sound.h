@@ -12,6 +12,5 @@
 namespace kestrel::devices {
 
 void registerSoundPrimitives();
-void stopSounds();
 
 } // namespace kestrel::devices
