@@ -1,7 +1,7 @@
 #include "core/printer.h"
 
-#include "core/run_state.h"
 #include "core/host.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 
