@@ -161,6 +161,10 @@ class NetSide final : public ReceivingConnection {
         if (gNetwork.lookupMode == 1) {
             const QHostInfo found = QHostInfo::fromName(name);
             if (found.error() != QHostInfo::NoError || found.addresses().isEmpty()) {
+                // A side is on only once its lookup succeeded or was started.
+                on_ = false;
+                letSocketFinish(socket_);
+                socket_ = nullptr;
                 reportErrorAndStop(localise("gethostbyname(host)"),
                                    socketErrorText(QAbstractSocket::HostNotFoundError));
                 return false;
