@@ -7,6 +7,9 @@
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
+#include "prims/workspace.h"
+
+#include <system_error>
 
 namespace kestrel {
 
@@ -15,14 +18,22 @@ void registerGraphicsPrimitives() {
     registerSurfacePrimitives();
 }
 
-void finishGraphics(const std::string& picturePath) {
-    if (picturePath.empty()) return;
-    const graphics::BmpStatus status =
-        graphics::writeBmp24(graphics::turtleWorld().surface().picture(), picturePath);
-    if (!status.ok())
-        host().showMessageBox(localise("Error"),
-                              localise("Could not write the picture file") + " " +
-                                  fromUtf8(picturePath)); // a path from the command line
+bool finishGraphics(const std::string& picturePath) {
+    if (picturePath.empty()) return true;
+    const graphics::Picture& picture = graphics::turtleWorld().surface().picture();
+    const auto bytes = graphics::encodeBmp24(picture, picture.bounds());
+    // Written beside the target and renamed over it: a failure leaves the old picture.
+    int systemError = 0;
+    if (bytes && replaceFileContents(
+                     picturePath,
+                     std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                     &systemError))
+        return true;
+    std::string text = localise("Could not write the picture file") + " " +
+                       fromUtf8(picturePath); // a path from the command line
+    if (systemError) text += ": " + fromUtf8(std::generic_category().message(systemError));
+    host().showMessageBox(localise("Error"), text);
+    return false;
 }
 
 } // namespace kestrel

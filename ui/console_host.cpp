@@ -232,10 +232,10 @@ int runConsole(int argc, char** argv) {
         closing = takeCloseRequest();
     }
     resetStreams();
-    finishGraphics(options.picturePath);
+    const bool pictureWritten = finishGraphics(options.picturePath);
     std::fflush(stdout);
     shutdownInterpreter();
-    return 0;
+    return pictureWritten ? 0 : 1;
 }
 
 } // namespace kestrel
