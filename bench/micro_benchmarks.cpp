@@ -1,7 +1,8 @@
 // Micro-benchmarks of the interpreter's spine: node allocation, interning, parsing with
 // tree building, the cost of one primitive call and one user procedure call; and of the
 // raster engine: line drawing and flood fill.
-#include "core/evaluator.h"
+#include "core/procedure_record.h"
+#include "core/run_state.h"
 #include "core/interpreter.h"
 #include "core/node.h"
 #include "core/parser.h"

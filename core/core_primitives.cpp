@@ -201,7 +201,8 @@ NodeRef runPause() {
     const ValueStatus savedStatus = valueStatus();
     NodeRef result = gUnbound;
     while (stopState() == StopState::Running) {
-        if (paused) writeFormatted(commanderSink(), "%p\n", {paused});
+        if (paused) writeFormatted(commanderSink(), "%p", {paused});
+        commanderSink().write("\n");
         std::string text;
         bool ok = host().readConsoleLine(ConsoleMode::Pause, "? ", text);
         if (!ok && host().consoleAtEnd()) host().exitProgram(0);
@@ -211,9 +212,12 @@ NodeRef runPause() {
         addRef(word);
         NodeRef line = parseWord(word, stopState() != StopState::Throwing);
         addRef(line);
-        host().pumpMessages();
+        if (gFlags.yieldEnabled) host().pumpMessages();
         setValueStatus(ValueStatus::Accepting);
-        if (stopState() == StopState::Running) runLine(line);
+        if (stopState() == StopState::Running) {
+            TypedLineScope typed(word, line);
+            runLine(line);
+        }
         dropRef(line);
         dropRef(word);
         if (stopState() == StopState::Throwing) {

@@ -1,4 +1,5 @@
 #include "core/evaluator.h"
+#include "core/procedure_record.h"
 
 #include "core/errors.h"
 #include "core/host.h"
@@ -355,10 +356,30 @@ std::int32_t integerOr(NodeRef n, std::int32_t fallback) {
 
 // Computes a simple expression (see isSimpleExpression) without the control stack: the
 // inputs of a marked call are all simple, so none of them can transfer control, and the
-// host stack grows only with the expression's nesting, which tree building bounds.
+// host stack grows with the expression's nesting (bounded by SimpleNesting).
 // Returns the value floating or held elsewhere; Unbound when a throw began or the call
 // output nothing.
 NodeRef evaluateSimple(NodeRef e);
+
+// Simple calls nest on the host stack, and a line can nest them without bound (a chain of
+// 200,000 infix operators is as deep); past this depth the expression is refused as a
+// stack overflow instead of exhausting the host stack.
+constexpr int kMaxSimpleNesting = 10000;
+int simpleNesting = 0;
+
+struct SimpleNesting {
+    SimpleNesting() { ++simpleNesting; }
+    ~SimpleNesting() { --simpleNesting; }
+    SimpleNesting(const SimpleNesting&) = delete;
+    SimpleNesting& operator=(const SimpleNesting&) = delete;
+    static bool tooDeep() { return simpleNesting > kMaxSimpleNesting; }
+};
+
+// Raises the stack overflow of too deep a simple expression; Unbound.
+NodeRef refuseSimpleNesting() {
+    if (!throwing()) raiseError(ErrorKind::StackOverflow, kNil);
+    return gUnbound;
+}
 
 // The value of an input that needs no call and cannot fail: a number, a quoted word or
 // list, a variable that has a value. Unbound for any other input.
@@ -566,6 +587,11 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
     Operand a, b;
     out.isInteger = false;
     out.value = gUnbound;
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) {
+        refuseSimpleNesting();
+        return;
+    }
     if (!computeOperand(first(args), word, a)) return;
     if (!computeOperand(first(rest(args)), word, b)) {
         if (!a.isInteger) dropRef(a.value);
@@ -600,6 +626,8 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
 bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls);
 
 IntegerAnswer pureIntegerCall(NodeRef call, std::int32_t& out, std::uint32_t& calls) {
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return IntegerAnswer::Declined; // the general path refuses it
     NodeRef args = rest(call);
     std::int32_t a = 0, b = 0;
     if (!pureIntegerOperand(first(args), a, calls) ||
@@ -674,6 +702,8 @@ NodeRef evaluateSimple(NodeRef e) {
     }
     if (type == Array) return copyArray(e);
     if (!isPairList(e)) return e;
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return refuseSimpleNesting();
     NodeRef word = first(e);
     NodeRef procedure = third(e); // the primitive the tree was built for
     NodeRef args = rest(e);
@@ -993,70 +1023,6 @@ bool checkStopNow(bool pump) {
         freeIfUnreferenced(runPause());
     }
     return false;
-}
-
-NodeRef procedureFromText(NodeRef text, NodeRef sourceLines) {
-    if (!isPairList(text) || !isList(first(text))) {
-        raiseError(ErrorKind::BadInput, text);
-        return gUnbound;
-    }
-    int required = 0, optional = 0;
-    bool hasRest = false, hasDefault = false;
-    int defaultCount = 0;
-    for (NodeRef p = first(text); p; p = rest(p)) {
-        NodeRef f = first(p);
-        std::uint16_t t = nodeType(f);
-        bool ok = true;
-        if (hasDefault) {
-            ok = false; // nothing may follow the default count
-        } else if ((t & FlagWord) && numberSyntax(f)) {
-            NodeRef n = toNumber(f);
-            ok = nodeType(n) == Integer && integerValue(n) >= required &&
-                 integerValue(n) <= required + optional;
-            if (ok) defaultCount = integerValue(n), hasDefault = true;
-            if (n != f) freeIfUnreferenced(n);
-        } else if (t & FlagWord) {
-            ok = optional == 0 && !hasRest;
-            ++required;
-        } else if (isPairList(f) && (nodeType(first(f)) & FlagWord)) {
-            if (rest(f)) {
-                ok = !hasRest;
-                ++optional;
-            } else {
-                ok = !hasRest;
-                hasRest = true;
-            }
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            raiseError(ErrorKind::BadInput, f);
-            return gUnbound;
-        }
-    }
-    if (!hasDefault) defaultCount = required;
-    int maximum = hasRest ? -1 : required + optional;
-    // Formals are looked up at every call: intern their names once here.
-    NodeRef formals = kNil, tail = kNil;
-    for (NodeRef p = first(text); p; p = rest(p)) {
-        NodeRef f = first(p);
-        if ((nodeType(f) & FlagWord) && numberSyntax(f)) {
-            f = toNumber(f); // the default count
-        } else if (nodeType(f) & FlagWord) {
-            f = intern(f);
-        } else {
-            f = cons(intern(first(f)), rest(f));
-        }
-        NodeRef cell = cons(f, kNil);
-        if (tail)
-            setRest(tail, cell);
-        else
-            formals = cell;
-        tail = cell;
-    }
-    text = cons(formals, rest(text));
-    return makeList(text, sourceLines, makeInteger(required), makeInteger(defaultCount),
-                    makeInteger(maximum));
 }
 
 // ---- the dispatcher -----------------------------------------------------------------
@@ -1981,13 +1947,20 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             NodeRef tag = kNil;
             stack.restore(tag);
             const ValueStatus vs = r.valueStatus;
-            if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
-                (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {
+            const bool pending =
+                r.stopState == StopState::Stopping || r.stopState == StopState::Outputting;
+            const bool valueUnwanted =
+                r.stopState == StopState::Outputting && r.outputValue != gUnbound &&
+                (vs == ValueStatus::Instructions || vs == ValueStatus::Required);
+            // An output that no caller can take is refused here, tail position or not.
+            if (pending && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
+                (r.tailFlag != 0 || valueUnwanted)) {
                 r.stopState = StopState::Running;
                 set(r.value, r.outputValue);
-                if (r.value != gUnbound &&
-                    (vs == ValueStatus::Instructions || vs == ValueStatus::Required))
+                if (valueUnwanted) {
                     raiseError(ErrorKind::DontSayWhatToDoCaller, r.value);
+                    set(r.value, gUnbound);
+                }
             }
             const bool isError = gWords.error.matches(tag);
             if (isError) --r.errorCatchDepth;

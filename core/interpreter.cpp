@@ -30,13 +30,17 @@ void shutdownInterpreter() {
 
 namespace {
 
+// Both are held by whoever opened the innermost scope, for as long as it lasts.
+NodeRef gTypedLine = kNil;
+NodeRef gTypedLineParsed = kNil;
+
 bool settleTopLevel() {
     StopState state = stopState();
     bool failed = false;
     if (state == StopState::Throwing) {
         failed = true;
-        NodeRef tag = throwTag();
-        addRef(tag);
+        const HeldNode held(throwTag());
+        const NodeRef tag = held.get();
         setStopState(StopState::Running);
         if (gWords.error.matches(tag)) {
             printError();
@@ -46,7 +50,6 @@ bool settleTopLevel() {
             raiseError(ErrorKind::NoCatchTag, tag);
             printError();
         }
-        dropRef(tag);
         setThrowTag(gUnbound);
     } else if (state == StopState::Stopping || state == StopState::Outputting) {
         commanderSink().write(localise("You must be in a procedure to use OUTPUT or STOP"));
@@ -59,12 +62,25 @@ bool settleTopLevel() {
 
 } // namespace
 
+TypedLineScope::TypedLineScope(NodeRef typed, NodeRef parsed)
+    : savedTyped_(gTypedLine), savedParsed_(gTypedLineParsed) {
+    gTypedLine = typed;
+    gTypedLineParsed = parsed;
+}
+
+TypedLineScope::~TypedLineScope() {
+    gTypedLine = savedTyped_;
+    gTypedLineParsed = savedParsed_;
+}
+
+NodeRef typedTextOf(NodeRef parsedLine) {
+    return parsedLine && parsedLine == gTypedLineParsed ? gTypedLine : gUnbound;
+}
+
 void runTopLevelLine(std::string_view text) {
     if (text.empty()) return;
-    NodeRef word = commanderText(text);
-    addRef(word);
-    runTopLevelWord(word);
-    dropRef(word);
+    const HeldNode word(commanderText(text));
+    runTopLevelWord(word.get());
 }
 
 void runTopLevelWord(NodeRef word) {
@@ -89,7 +105,10 @@ void runTopLevelWordReporting(NodeRef word, bool& failed) {
     setEvaluatorCurrentLine(word);
     NodeRef line = parseWord(word, true);
     addRef(line);
-    if (stopState() == StopState::Running) runLine(line);
+    if (stopState() == StopState::Running) {
+        TypedLineScope typed(word, line);
+        runLine(line);
+    }
     failed = settleTopLevel();
     dropRef(line);
     setEvaluatorCurrentLine(savedLine);

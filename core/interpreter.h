@@ -29,6 +29,23 @@ void runTopLevelWord(NodeRef word);
 // As runTopLevelWord; failed tells whether the line ended in an error.
 void runTopLevelWordReporting(NodeRef word, bool& failed);
 
+// The line being run at top level as typed, beside its parsed list, so that `to` can
+// keep its title line exactly as written (blanks and comment included). Scopes nest:
+// a loaded file's lines run inside the `load` line that read them.
+class TypedLineScope {
+  public:
+    TypedLineScope(NodeRef typed, NodeRef parsed);
+    ~TypedLineScope();
+    TypedLineScope(const TypedLineScope&) = delete;
+    TypedLineScope& operator=(const TypedLineScope&) = delete;
+
+  private:
+    NodeRef savedTyped_;
+    NodeRef savedParsed_;
+};
+// The typed word of a parsed line that runs at top level; Unbound for any other list.
+NodeRef typedTextOf(NodeRef parsedLine);
+
 void registerCorePrimitives();
 
 } // namespace kestrel

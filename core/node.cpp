@@ -113,28 +113,51 @@ void putOnFreeList(NodeRef n) {
     --counters.inUse;
 }
 
-void releaseOne(NodeRef n);
+// Unreferenced nodes still to be freed once the release stack is full, chained through
+// their reference counts: a node waiting here is held by nothing, so the field is free.
+// Freeing therefore never leaves a node behind, however wide or deep the structure.
+NodeRef waitingChain = kNil;
 
+// Drops a child's reference. A child left unreferenced is freed at once when it is a leaf
+// and otherwise waits on the release stack, or on the waiting chain when the stack is full.
+inline void releaseUnreferenced(NodeRef child) {
+    const std::uint16_t type = node(child).type;
+    if (type == Integer || type == Float) {
+        putOnFreeList(child);
+    } else if (releaseStack.size() < releaseStackCapacity) {
+        releaseStack.push_back(child);
+    } else {
+        node(child).refCount = std::int32_t(waitingChain);
+        waitingChain = child;
+    }
+}
+
+// The next node waiting to be freed, or nil.
+inline NodeRef nextWaiting() {
+    if (!releaseStack.empty()) {
+        const NodeRef n = releaseStack.back();
+        releaseStack.pop_back();
+        return n;
+    }
+    const NodeRef n = waitingChain;
+    if (n) {
+        waitingChain = NodeRef(node(n).refCount);
+        node(n).refCount = 0;
+    }
+    return n;
+}
+
+// An array's elements wait like any other children, so that a chain of arrays nested
+// arbitrarily deep is freed without recursion.
 void releaseArrayElements(Node& a) {
     std::uint32_t handle = a.third;
     if (!handle) return;
     NodeRef* elements = arrayVectors[handle];
     for (std::int32_t i = 0; i < std::int32_t(a.first); ++i) {
         NodeRef e = elements[i];
-        if (e && --node(e).refCount <= 0) releaseOne(e);
+        if (e && --node(e).refCount <= 0) releaseUnreferenced(e);
     }
     freeArrayVector(handle);
-}
-
-// Drops a child's reference. A child left unreferenced is freed at once when it is a leaf
-// and pushed on the release stack otherwise; a full stack leaves it allocated and counted
-// in use, so freeing stays bounded.
-inline void releaseUnreferenced(NodeRef child) {
-    const std::uint16_t type = node(child).type;
-    if (type == Integer || type == Float)
-        putOnFreeList(child);
-    else if (releaseStack.size() < releaseStackCapacity)
-        releaseStack.push_back(child);
 }
 
 inline void releaseChild(NodeRef child) {
@@ -155,10 +178,10 @@ inline bool holdsNodes(std::uint16_t type) {
     }
 }
 
-// Frees one node whose count is 0 and runs the release stack down to where it was. A
-// list's rest is followed in the loop itself, so a long list costs no stack traffic.
+// Frees one node whose count is 0 and everything that waits after it. A list's rest is
+// followed in the loop itself, so a long list costs no stack traffic. Never nested: nothing
+// it calls frees nodes.
 void releaseOne(NodeRef n) {
-    const std::size_t base = releaseStack.size();
     for (;;) {
         Node& x = node(n);
         const std::uint16_t type = x.type;
@@ -202,9 +225,8 @@ void releaseOne(NodeRef n) {
             n = next;
             continue;
         }
-        if (releaseStack.size() <= base) return;
-        n = releaseStack.back();
-        releaseStack.pop_back();
+        n = nextWaiting();
+        if (!n) return;
     }
 }
 
@@ -256,6 +278,7 @@ void shutdownNodeMemory() {
     // Everything ends together: free the storage wholesale instead of node by node.
     releaseStack.clear();
     releaseStack.shrink_to_fit();
+    waitingChain = kNil;
     memoryReserve = kNil;
     for (NodeRef*& elements : arrayVectors) {
         std::free(elements);
@@ -278,6 +301,7 @@ void shutdownNodeMemory() {
 
 void setSegmentLimit(std::uint32_t segments) {
     segmentCap = segments;
+    setTextMemoryLimit(std::size_t(segments) * kNodesPerSegment * sizeof(Node));
 }
 
 std::uint32_t segmentLimit() {

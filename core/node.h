@@ -9,7 +9,8 @@
 // Reference counting: constructors return floating nodes (count 0); whoever stores a
 // node adds one; slot setters add the new reference before dropping the old one, so
 // storing a node into the slot that already holds it is safe. Freeing is iterative
-// through a bounded release stack, never recursive along a list.
+// through the release stack (and, once it is full, a chain through the waiting nodes' own
+// counts), never recursive along a list or into an array.
 #pragma once
 
 #include <cstdint>
@@ -144,6 +145,36 @@ inline NodeRef assignRef(NodeRef old, NodeRef fresh) {
     dropRef(old);
     return fresh;
 }
+
+// One reference to a node, dropped when the holder goes.
+class HeldNode {
+  public:
+    explicit HeldNode(NodeRef n) : node_(n) { addRef(node_); }
+    ~HeldNode() { dropRef(node_); }
+    HeldNode(const HeldNode&) = delete;
+    HeldNode& operator=(const HeldNode&) = delete;
+
+    NodeRef get() const { return node_; }
+    // Holds another node instead (a replacement taken from the error action).
+    void replace(NodeRef n) { node_ = assignRef(node_, n); }
+    // Lets go of the node now (it is freed if nothing else holds it).
+    void drop() {
+        dropRef(node_);
+        node_ = kNil;
+    }
+
+  private:
+    NodeRef node_;
+};
+
+// Outputs `result` after letting go of the held inputs, which may be all that keeps it.
+template <typename... Held> NodeRef handOver(NodeRef result, Held&... inputs) {
+    addRef(result);
+    (inputs.drop(), ...);
+    unrefKeep(result);
+    return result;
+}
+
 inline void setFirst(NodeRef n, NodeRef v) {
     addRef(v);
     NodeRef old = node(n).first;
@@ -174,7 +205,8 @@ struct NodeCounters {
 // Sets up the release stack and the segment table; must run before any node is made.
 void initNodeMemory(int releaseStackSize);
 void shutdownNodeMemory();
-// Caps the number of segments (0: no cap), so that running out of nodes can be tested.
+// Caps the number of segments (0: no cap), and text memory at as many bytes as those
+// segments hold, so that running out of nodes or text can be tested.
 void setSegmentLimit(std::uint32_t segments);
 std::uint32_t segmentLimit();
 const NodeCounters& nodeCounters();

@@ -1,7 +1,7 @@
 #include "core/parser.h"
 
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/primitive_table.h"
 #include "core/strings.h"
 #include "core/symbols.h"
@@ -285,6 +285,11 @@ bool splitWordInto(NodeRef word, TokenList& out) {
                                            ? std::uint16_t(EscapedString)
                                            : (escaped ? std::uint16_t(PlainString) : type);
             if (quotedType == BarString && !holdsProtected) quotedType = PlainString;
+            // Backslashes typed in a quoted word protect its characters only while the
+            // line is split; the word itself holds them as they are.
+            if (type == EscapedString && holdsProtected)
+                for (std::size_t k = start; k < i; ++k)
+                    text[k] = unprotectChar(text[k]);
             NodeRef quoted = internChars(text.data() + start, i - start, quotedType);
             out.append(makeQuoted(quoted));
             continue;

@@ -1,7 +1,7 @@
 #include "core/primitive_table.h"
 
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 
 #include <array>
 #include <optional>

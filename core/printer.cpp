@@ -1,6 +1,6 @@
 #include "core/printer.h"
 
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/strings.h"
 #include "core/symbols.h"

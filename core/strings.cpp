@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/errors.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -33,18 +34,45 @@ static_assert(sizeof(BlockHeader) == detail::kTextBlockHeader);
 std::vector<char*> blocks{nullptr};
 std::vector<std::uint32_t> freeBlockHandles;
 
-// Short words are made and dropped all the time: blocks of up to kSmallBlock bytes are
-// allocated at that size and, when freed, kept with their handles for the next short
-// word instead of going back to the system (not in address-sanitizer builds, which
-// should see every use after free).
-constexpr std::size_t kSmallBlock = 32; // header, characters and NUL
+// Words are made and dropped all the time: blocks of up to kLargestClass bytes are
+// allocated at a power-of-two size class and, when freed, kept with their handles for the
+// next word of that class instead of going back to the system, up to kKeptBytes per class
+// (none in address-sanitizer builds, which should see every use after free). Larger
+// blocks, and blocks shrunk or grown after allocation, have the exact size (kNoClass).
+constexpr std::size_t kSmallestClass = 32; // header, characters and NUL
+constexpr int kClassCount = 8;             // 32 bytes to 4 KB
+constexpr std::size_t kLargestClass = kSmallestClass << (kClassCount - 1);
+constexpr std::uint8_t kNoClass = 0xff;
 #ifdef __SANITIZE_ADDRESS__
-constexpr std::size_t kKeptSmallBlocks = 0;
+constexpr std::size_t kKeptBytes = 0;
 #else
-constexpr std::size_t kKeptSmallBlocks = 4096;
+constexpr std::size_t kKeptBytes = 128 * 1024;
 #endif
-std::vector<bool> smallBlock{false}; // by handle
-std::vector<std::uint32_t> keptSmallBlocks;
+std::vector<std::uint8_t> blockClass{kNoClass}; // by handle
+std::vector<std::uint32_t> keptBlocks[kClassCount];
+
+constexpr std::size_t classBytes(int sizeClass) {
+    return kSmallestClass << sizeClass;
+}
+
+// The size class that holds `size` bytes, or kNoClass when the block is too large.
+std::uint8_t sizeClassOf(std::size_t size) {
+    if (size <= kSmallestClass) return 0;
+    if (size > kLargestClass) return kNoClass;
+    return std::uint8_t(std::bit_width(size - 1) - std::bit_width(kSmallestClass - 1));
+}
+
+// Bytes held by the blocks in use (kept blocks not counted), and the most they may hold
+// (0: no cap but the system's).
+std::vector<std::size_t> blockBytes{0}; // by handle
+std::size_t textBytesInUse = 0;
+std::size_t textByteLimit = 0;
+
+std::size_t bytesOfBlock(std::size_t length) {
+    const std::size_t size = sizeof(BlockHeader) + length + 1;
+    const std::uint8_t sizeClass = sizeClassOf(size);
+    return sizeClass != kNoClass ? classBytes(sizeClass) : size;
+}
 std::vector<const char*> staticTexts;
 
 void noteTableStorage() {
@@ -112,17 +140,31 @@ bool isDelimiter(char c) {
     return false;
 }
 
+bool textFits(std::size_t length) {
+    if (length > kMaxTextLength) return false;
+    return !textByteLimit || textBytesInUse + bytesOfBlock(length) <= textByteLimit;
+}
+
+void setTextMemoryLimit(std::size_t bytes) {
+    textByteLimit = bytes;
+}
+
 std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
+    if (!textFits(length)) {
+        *chars = nullptr;
+        return 0;
+    }
     const std::size_t size = sizeof(BlockHeader) + length + 1;
-    const bool small = size <= kSmallBlock;
+    const std::uint8_t sizeClass = sizeClassOf(size);
     std::uint32_t handle;
     char* memory;
-    if (small && !keptSmallBlocks.empty()) {
-        handle = keptSmallBlocks.back();
-        keptSmallBlocks.pop_back();
+    if (sizeClass != kNoClass && !keptBlocks[sizeClass].empty()) {
+        handle = keptBlocks[sizeClass].back();
+        keptBlocks[sizeClass].pop_back();
         memory = blocks[handle];
     } else {
-        memory = static_cast<char*>(std::malloc(small ? kSmallBlock : size));
+        memory =
+            static_cast<char*>(std::malloc(sizeClass != kNoClass ? classBytes(sizeClass) : size));
         if (!memory) {
             *chars = nullptr;
             return 0;
@@ -131,14 +173,17 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
             handle = freeBlockHandles.back();
             freeBlockHandles.pop_back();
             blocks[handle] = memory;
-            smallBlock[handle] = small;
+            blockClass[handle] = sizeClass;
         } else {
             blocks.push_back(memory);
-            smallBlock.push_back(small);
+            blockClass.push_back(sizeClass);
+            blockBytes.push_back(0);
             noteTableStorage();
             handle = std::uint32_t(blocks.size() - 1);
         }
     }
+    blockBytes[handle] = bytesOfBlock(length);
+    textBytesInUse += blockBytes[handle];
     reinterpret_cast<BlockHeader*>(memory)->shares = 0;
     *chars = memory + sizeof(BlockHeader);
     (*chars)[length] = 0;
@@ -147,17 +192,25 @@ std::uint32_t allocateTextBlock(std::size_t length, char** chars) {
 
 char* resizeTextBlock(std::uint32_t handle, std::size_t length) {
     const std::size_t size = sizeof(BlockHeader) + length + 1;
-    if (smallBlock[handle] && size <= kSmallBlock) return blocks[handle] + sizeof(BlockHeader);
+    const std::uint8_t sizeClass = blockClass[handle];
+    if (sizeClass != kNoClass && size <= classBytes(sizeClass))
+        return blocks[handle] + sizeof(BlockHeader);
     char* memory = static_cast<char*>(std::realloc(blocks[handle], size));
     if (!memory) return blocks[handle] + sizeof(BlockHeader);
     blocks[handle] = memory;
-    smallBlock[handle] = false;
+    blockClass[handle] = kNoClass;
+    textBytesInUse = textBytesInUse - blockBytes[handle] + size;
+    blockBytes[handle] = size;
     return memory + sizeof(BlockHeader);
 }
 
 void freeTextBlock(std::uint32_t handle) {
-    if (smallBlock[handle] && keptSmallBlocks.size() < kKeptSmallBlocks) {
-        keptSmallBlocks.push_back(handle); // its memory stays in blocks[handle]
+    textBytesInUse -= blockBytes[handle];
+    blockBytes[handle] = 0;
+    const std::uint8_t sizeClass = blockClass[handle];
+    if (sizeClass != kNoClass &&
+        keptBlocks[sizeClass].size() * classBytes(sizeClass) < kKeptBytes) {
+        keptBlocks[sizeClass].push_back(handle); // its memory stays in blocks[handle]
         return;
     }
     std::free(blocks[handle]);
@@ -179,8 +232,11 @@ void freeAllTextBlocks() {
         block = nullptr;
     }
     blocks.assign(1, nullptr);
-    smallBlock.assign(1, false);
-    keptSmallBlocks.clear();
+    blockClass.assign(1, kNoClass);
+    blockBytes.assign(1, 0);
+    textBytesInUse = 0;
+    for (std::vector<std::uint32_t>& kept : keptBlocks)
+        kept.clear();
     freeBlockHandles.clear();
     staticTexts.clear();
     noteTableStorage();
@@ -199,6 +255,25 @@ NodeRef makeString(const char* text, std::size_t length, std::uint16_t type, Cop
         return gUnbound;
     }
     copyWithRule(chars, text, length, rule);
+    header(handle)->shares = 1;
+    NodeRef n = newNode(type);
+    node(n).first = 0;
+    node(n).rest = handle;
+    node(n).third = std::uint32_t(length);
+    return n;
+}
+
+NodeRef makeJoinedString(std::string_view front, std::string_view back, std::uint16_t type) {
+    const std::size_t length = front.size() + back.size();
+    if (length == 0 && gEmptyWord) return gEmptyWord;
+    char* chars;
+    std::uint32_t handle = allocateTextBlock(length, &chars);
+    if (!handle) {
+        raiseError(ErrorKind::OutOfMemory, kNil);
+        return gUnbound;
+    }
+    std::memcpy(chars, front.data(), front.size());
+    std::memcpy(chars + front.size(), back.data(), back.size());
     header(handle)->shares = 1;
     NodeRef n = newNode(type);
     node(n).first = 0;

@@ -33,8 +33,17 @@ bool isDelimiter(char c);
 
 // ---- text blocks ----------------------------------------------------------------------
 
+// Text memory is bounded like node memory: no word is longer than a 32-bit count can
+// say, and the blocks together hold no more than the text memory limit (0: no limit but
+// the system's). A block that does not fit is not allocated, and the caller reports
+// "Out of memory".
+constexpr std::size_t kMaxTextLength = 0x7fffffff;
+void setTextMemoryLimit(std::size_t bytes);
+// True when a block of `length` characters fits within the bounds now.
+bool textFits(std::size_t length);
+
 // Allocates a block of `length` characters plus NUL with share count 0; returns its
-// handle and the address of its characters.
+// handle and the address of its characters, or 0 when the block does not fit.
 std::uint32_t allocateTextBlock(std::size_t length, char** chars);
 // Shrinks a block that is being built so that it holds exactly `length` characters + NUL.
 char* resizeTextBlock(std::uint32_t handle, std::size_t length);
@@ -85,6 +94,8 @@ NodeRef makeString(const char* text, std::size_t length, std::uint16_t type,
 inline NodeRef makeString(std::string_view text, std::uint16_t type = PlainString) {
     return makeString(text.data(), text.size(), type);
 }
+// A string of the two texts one after the other, in one new block.
+NodeRef makeJoinedString(std::string_view front, std::string_view back, std::uint16_t type);
 NodeRef makeStaticString(const char* text);
 NodeRef makeSubstring(const char* chars, std::uint32_t block, std::uint32_t length,
                       std::uint16_t type);

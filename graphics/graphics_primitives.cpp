@@ -4,6 +4,7 @@
 #include "core/host.h"
 #include "core/texts.h"
 #include "graphics/bmp_file.h"
+#include "graphics/perspective_primitives.h"
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
@@ -16,6 +17,7 @@ namespace kestrel {
 void registerGraphicsPrimitives() {
     registerTurtlePrimitives();
     registerSurfacePrimitives();
+    registerPerspectivePrimitives();
 }
 
 bool finishGraphics(const std::string& picturePath) {

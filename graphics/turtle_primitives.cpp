@@ -3,7 +3,7 @@
 #include "graphics/turtle_primitives.h"
 
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/primitive_table.h"
 #include "core/symbols.h"

@@ -13,6 +13,7 @@
 
 #include "graphics/turtle_state.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace kestrel::graphics {
@@ -43,6 +44,8 @@ class TurtleProjection {
                                   const TurtleState& light) = 0;
     // clearscreen, clean and wrap: end any capture and forget the stored polygons.
     virtual void clearPolygons() = 0;
+    // The polygons stored; the status window shows them instead of the lines drawn.
+    virtual std::int32_t polygonCount() const { return 0; }
 };
 
 } // namespace kestrel::graphics

@@ -42,8 +42,9 @@ Matrix3 rotationAboutForward(double degrees) {
 double normalizeAngle(double degrees) {
     double r = std::fmod(degrees, 360.0);
     if (r < 0) r += 360.0;
-    // A tiny negative remainder rounds up to exactly 360, which is not a heading.
-    return r >= 360.0 ? 0.0 : r;
+    // A tiny negative remainder rounds up to exactly 360, which is not a heading; and a
+    // negative multiple of 360 leaves -0, which would print as -0.
+    return r >= 360.0 || r == 0.0 ? 0.0 : r;
 }
 
 double snapAngle(double degrees) {

@@ -1,6 +1,7 @@
 #include "graphics/turtle_world.h"
 
 #include "core/texts.h"
+#include "graphics/perspective_solid.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -697,7 +698,11 @@ std::string TurtleWorld::statusText(StatusItem item) const {
     case StatusItem::FloodColour: return rgbText(surface_.floodColour().rgb);
     case StatusItem::ScreenColour: return rgbText(surface_.screenColour().rgb);
     case StatusItem::Palette: return std::to_string(surface_.palette().size());
-    case StatusItem::Vectors: return std::to_string(surface_.segmentCount());
+    case StatusItem::Vectors:
+        // While there are perspective polygons the status window counts them instead.
+        if (const std::int32_t polygons = polygonCount(); polygons > 0)
+            return std::to_string(polygons);
+        return std::to_string(surface_.segmentCount());
     }
     return {};
 }
@@ -710,6 +715,7 @@ namespace {
 // clearing a picture of a million pixels at start-up.
 struct WorldSlot {
     std::unique_ptr<TurtleWorld> world;
+    std::unique_ptr<TThreeDSolid> solid;
     std::optional<GraphicsOptions> options;
 };
 
@@ -722,14 +728,23 @@ WorldSlot& worldSlot() {
 
 TurtleWorld& turtleWorld() {
     auto& slot = worldSlot();
-    if (!slot.world)
+    if (!slot.world) {
         slot.world = slot.options ? std::make_unique<TurtleWorld>(*slot.options)
                                   : std::make_unique<TurtleWorld>();
+        slot.solid = std::make_unique<TThreeDSolid>(slot.world->surface());
+        slot.world->setProjection(slot.solid.get());
+    }
     return *slot.world;
+}
+
+TThreeDSolid& threeDSolid() {
+    turtleWorld();
+    return *worldSlot().solid;
 }
 
 void configureGraphics(const GraphicsOptions& options) {
     auto& slot = worldSlot();
+    slot.solid.reset();
     slot.world.reset();
     slot.options = options;
 }

@@ -63,6 +63,8 @@ class TurtleWorld {
     bool expertMode() const { return expertMode_; }
 
     void setProjection(TurtleProjection* projection) { projection_ = projection; }
+    // The stored perspective polygons (0 without a projection).
+    std::int32_t polygonCount() const { return projection_ ? projection_->polygonCount() : 0; }
     // The picture of a picture turtle by its number (nothing: the slot is empty).
     void setPictureTurtleSize(std::function<std::optional<PictureSize>(int)> size) {
         pictureTurtleSize_ = std::move(size);
@@ -175,8 +177,12 @@ class TurtleWorld {
     int wrapDepth_ = 0;
 };
 
-// The program's one turtle world; configureGraphics replaces it with a fresh one.
+class TThreeDSolid;
+
+// The program's one turtle world; configureGraphics replaces it with a fresh one. Its
+// perspective engine is made with it and installed as its projection.
 TurtleWorld& turtleWorld();
+TThreeDSolid& threeDSolid();
 void configureGraphics(const GraphicsOptions& options);
 
 } // namespace kestrel::graphics

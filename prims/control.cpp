@@ -3,7 +3,7 @@
 // front end takes over).
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"

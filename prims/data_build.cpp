@@ -1,12 +1,13 @@
 // Building words, lists and arrays: `fput`, `lput`, `list`, `sentence`, `word`, `array`.
 // `fput` shares the list it extends; `lput` and `sentence` copy the spines they extend,
 // so no output ever changes a list the caller still holds.
-#include "core/evaluator.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "prims/data_support.h"
 
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace kestrel {
@@ -62,36 +63,24 @@ NodeRef primWord(NodeRef inputs) {
         HeldNode part(readWord(first(p)));
         if (throwingNow()) return gUnbound;
         WordForm word(part.get());
-        text.append(word.text());
+        // A word longer than text memory allows is refused before the host runs out.
+        if (!textFits(text.size() + word.length())) return raiseError(ErrorKind::OutOfMemory, kNil);
+        try {
+            text.append(word.text());
+        } catch (const std::bad_alloc&) {
+            return raiseError(ErrorKind::OutOfMemory, kNil);
+        }
         escaped = escaped || word.escaped();
     }
     return makeString(text.data(), text.size(), escaped ? BarString : PlainString);
 }
 
-// Appends the text of a plain word or an integer at `out`; false for anything else
-// (escaped text, floats, lists) or when it does not fit, which the full primitive joins.
-bool appendPlainText(NodeRef v, char*& out, char* end) {
-    if (nodeType(v) == CaseWord) v = first(v);
-    const std::uint16_t type = nodeType(v);
-    if (type == Integer) {
-        auto [ptr, error] = std::to_chars(out, end, integerValue(v));
-        if (error != std::errc()) return false;
-        out = ptr;
-        return true;
-    }
-    if (type != PlainString || stringLength(v) > std::size_t(end - out)) return false;
-    std::memcpy(out, stringChars(v), stringLength(v));
-    out += stringLength(v);
-    return true;
-}
-
-// word of two plain words or integers without an input list or a text in between.
+// word of two words or integers, joined in one text block without an input list.
 bool wordOfPair(NodeRef a, NodeRef b, NodeRef& result) {
-    char buffer[256];
-    char* out = buffer;
-    char* const end = buffer + sizeof buffer;
-    if (!appendPlainText(a, out, end) || !appendPlainText(b, out, end)) return false;
-    result = makeString(buffer, std::size_t(out - buffer), PlainString);
+    WordText front, back;
+    if (!front.take(a) || !back.take(b)) return false;
+    const bool escaped = front.escaped || back.escaped;
+    result = makeJoinedString(front.text, back.text, escaped ? BarString : PlainString);
     return true;
 }
 

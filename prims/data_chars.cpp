@@ -2,8 +2,8 @@
 // `lowercase`, `uppercase`, `form`. A character is one byte of the build's code page;
 // a protected character (a delimiter typed with a backslash or inside bars) counts as
 // the delimiter it stands for only in text marked FlagEscaped.
-#include "core/evaluator.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "prims/data_support.h"
 
@@ -56,6 +56,22 @@ NodeRef primChar(NodeRef inputs) {
     return makeString(&c, 1, isProtected((unsigned char)c) ? PlainString : EscapedString);
 }
 
+// ascii of a one-character word and char of a code, without an input list.
+bool asciiOfCharacter(NodeRef v, NodeRef& result) {
+    const NodeRef text = stringWordOf(v);
+    if (!text || stringLength(text) != 1) return false;
+    const char c = stringChars(text)[0];
+    result = makeInteger((unsigned char)((nodeType(text) & FlagEscaped) ? unprotectChar(c) : c));
+    return true;
+}
+
+bool charOfCode(NodeRef v, NodeRef& result) {
+    if (nodeType(v) != Integer || integerValue(v) < 0 || integerValue(v) > 255) return false;
+    const char c = char(integerValue(v));
+    result = makeString(&c, 1, isProtected((unsigned char)c) ? PlainString : EscapedString);
+    return true;
+}
+
 template <CopyRule rule> NodeRef primMapCase(NodeRef inputs) {
     HeldNode accepted(readWord(inputAt(inputs, 0)));
     if (throwingNow()) return gUnbound;
@@ -72,9 +88,13 @@ constexpr std::size_t kFormTextSize = 1 + 309 + 1 + kFormLimit + 1;
 NodeRef primForm(NodeRef inputs) {
     HeldNode number(readNumber(inputAt(inputs, 0)));
     if (throwingNow()) return gUnbound;
-    std::optional<std::int32_t> width =
-        readIntegerInRange(inputAt(inputs, 1), 0, std::numeric_limits<std::int32_t>::max());
+    std::optional<std::int32_t> width = readInteger(inputAt(inputs, 1));
     if (!width) return gUnbound;
+    if (*width < 0) {
+        // Refused outright: a replacement from the error action is not used.
+        freeIfUnreferenced(raiseError(ErrorKind::BadInputRecoverable, inputAt(inputs, 1)));
+        return gUnbound;
+    }
     std::optional<std::int32_t> precision = readInteger(inputAt(inputs, 2));
     if (!precision) return gUnbound;
     int w = *width > kFormLimit ? kFormLimit : *width;
@@ -89,10 +109,12 @@ NodeRef primForm(NodeRef inputs) {
 
 void registerCharacterPrimitives() {
     bindPrimitive("ascii", primAscii);
+    bindSingleShortcut("ascii", asciiOfCharacter);
     bindPrimitive("rawascii", primRawascii);
     bindPrimitive("backslashedp", primBackslashedp);
     bindPrimitive("backslashed?", primBackslashedp);
     bindPrimitive("char", primChar);
+    bindSingleShortcut("char", charOfCode);
     bindPrimitive("lowercase", primMapCase<CopyRule::Lower>);
     bindPrimitive("uppercase", primMapCase<CopyRule::Upper>);
     bindPrimitive("form", primForm);

@@ -3,8 +3,8 @@
 // elements by Logo equality; in a word it slides a window of the thing's length along
 // the container and compares each window as a word, so case follows caseignoredp.
 #include "core/codepage.h"
-#include "core/evaluator.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "prims/data_support.h"
 #include "prims/equality.h"
@@ -26,6 +26,27 @@ NodeRef primCount(NodeRef inputs) {
     if (isArray(thing)) return makeInteger(arraySize(thing));
     WordForm word(thing);
     return makeInteger(std::int32_t(word.length()));
+}
+
+// count of a word, an array or a list short enough to need no stop check on the way,
+// without an input list.
+bool countOfThing(NodeRef thing, NodeRef& result) {
+    constexpr std::int32_t kLongestWalk = 4096;
+    if (isList(thing)) {
+        std::int32_t count = 0;
+        for (NodeRef p = thing; isPairList(p); p = rest(p))
+            if (++count > kLongestWalk) return false;
+        result = makeInteger(count);
+        return true;
+    }
+    if (isArray(thing)) {
+        result = makeInteger(arraySize(thing));
+        return true;
+    }
+    WordText word;
+    if (!word.take(thing)) return false;
+    result = makeInteger(std::int32_t(word.text.size()));
+    return true;
 }
 
 NodeRef primEmptyp(NodeRef inputs) {
@@ -136,6 +157,7 @@ template <Search mode> NodeRef primSearch(NodeRef inputs) {
 
 void registerQueryPrimitives() {
     bindPrimitive("count", primCount);
+    bindSingleShortcut("count", countOfThing);
     bindPrimitive("emptyp", primEmptyp);
     bindPrimitive("empty?", primEmptyp);
     bindPrimitive("wordp", primWordp);

@@ -1,8 +1,8 @@
 // Taking words, lists and arrays apart: `first`, `butfirst`, `last`, `butlast`, `item`,
 // `firsts`, `butfirsts`. Parts of a list are shared, not copied; parts of a word share
 // the word's text block and keep its string kind.
-#include "core/evaluator.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "prims/data_support.h"
 
 #include <optional>
@@ -117,15 +117,52 @@ NodeRef primItem(NodeRef inputs) {
 
 } // namespace
 
-// first and butfirst of a non-empty list, the common case, without an input list.
+// first and butfirst of a non-empty list or text word, the common cases, without an
+// input list.
 bool firstOfList(NodeRef thing, NodeRef& result) {
-    if (!isPairList(thing)) return false;
-    result = first(thing);
+    if (isPairList(thing)) {
+        result = first(thing);
+        return true;
+    }
+    const NodeRef text = stringWordOf(thing);
+    if (!text || stringLength(text) == 0) return false;
+    result = substringOf(text, 0, 1);
     return true;
 }
 bool butfirstOfList(NodeRef thing, NodeRef& result) {
-    if (!isPairList(thing)) return false;
-    result = rest(thing);
+    if (isPairList(thing)) {
+        result = rest(thing);
+        return true;
+    }
+    const NodeRef text = stringWordOf(thing);
+    if (!text || stringLength(text) == 0) return false;
+    result = substringOf(text, 1, stringLength(text) - 1);
+    return true;
+}
+
+// item of an index within a list, an array or a text word, without an input list;
+// an index out of range is the full primitive's to report.
+bool itemOfThing(NodeRef index, NodeRef thing, NodeRef& result) {
+    if (nodeType(index) != Integer) return false;
+    const std::int32_t i = integerValue(index);
+    if (isArray(thing)) {
+        const std::int64_t offset = std::int64_t(i) - arrayOrigin(thing);
+        if (offset < 0 || offset >= arraySize(thing)) return false;
+        result = arrayElements(thing)[offset];
+        return true;
+    }
+    if (isPairList(thing)) {
+        if (i < 1) return false;
+        NodeRef p = thing;
+        for (std::int32_t k = 1; k < i && isPairList(p); ++k)
+            p = rest(p);
+        if (!isPairList(p)) return false;
+        result = first(p);
+        return true;
+    }
+    const NodeRef text = stringWordOf(thing);
+    if (!text || i < 1 || std::uint32_t(i) > stringLength(text)) return false;
+    result = substringOf(text, std::uint32_t(i) - 1, 1);
     return true;
 }
 
@@ -143,6 +180,7 @@ void registerSelectorPrimitives() {
     bindPrimitive("butfirsts", partOfEachElement<readNonEmpty, butfirstOf>);
     bindPrimitive("bfs", partOfEachElement<readNonEmpty, butfirstOf>);
     bindPrimitive("item", primItem);
+    bindPairShortcut("item", itemOfThing);
 }
 
 } // namespace kestrel

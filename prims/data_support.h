@@ -2,50 +2,22 @@
 //
 // Inputs come in held by the evaluator's argument list, but a reader may hand back a
 // replacement value from the error action that nobody holds yet (floating). A primitive
-// therefore holds every accepted input in a HeldNode for as long as it works on it, and
-// hands its result out through handOver, which keeps the result alive while the inputs
-// it may be part of are let go. WordForm holds the word form of a value (toWord may make
+// therefore holds every accepted input in a HeldNode (core/node.h) for as long as it works
+// on it, and hands its result out through handOver, which keeps the result alive while the
+// inputs it may be part of are let go. WordForm holds the word form of a value (toWord may make
 // a new string for a number or a quoted word) for the same reason.
 #pragma once
 
 #include "core/errors.h"
-#include "core/evaluator.h"
 #include "core/node.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "prims/readers.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace kestrel {
-
-// One reference to a node, dropped when the holder goes.
-class HeldNode {
-  public:
-    explicit HeldNode(NodeRef n) : node_(n) { addRef(node_); }
-    ~HeldNode() { dropRef(node_); }
-    HeldNode(const HeldNode&) = delete;
-    HeldNode& operator=(const HeldNode&) = delete;
-
-    NodeRef get() const { return node_; }
-    // Holds another node instead (a replacement taken from the error action).
-    void replace(NodeRef n) { node_ = assignRef(node_, n); }
-    // Lets go of the node now (it is freed if nothing else holds it).
-    void drop() {
-        dropRef(node_);
-        node_ = kNil;
-    }
-
-  private:
-    NodeRef node_;
-};
-
-// Outputs `result` after letting go of the held inputs, which may be all that keeps it.
-template <typename... Held> NodeRef handOver(NodeRef result, Held&... inputs) {
-    addRef(result);
-    (inputs.drop(), ...);
-    unrefKeep(result);
-    return result;
-}
 
 // The word form of a word or number, held while it is used.
 class WordForm {
@@ -68,6 +40,35 @@ class WordForm {
   private:
     NodeRef word_;
 };
+
+// The text of a word or integer input as a shortcut reads it, without making a node:
+// strings and case words as they stand, integers written into a buffer of its own.
+// Anything else (floats, quoted words, lists, arrays) is left to the full primitive.
+struct WordText {
+    std::string_view text;
+    bool escaped = false;
+    char digits[12];
+
+    bool take(NodeRef v) {
+        if (nodeType(v) == CaseWord) v = first(v);
+        const std::uint16_t type = nodeType(v);
+        if (type == Integer) {
+            char* end = std::to_chars(digits, digits + sizeof digits, integerValue(v)).ptr;
+            text = {digits, std::size_t(end - digits)};
+            return true;
+        }
+        if (!(type & FlagString)) return false;
+        text = stringView(v);
+        escaped = type & FlagEscaped;
+        return true;
+    }
+};
+
+// The string node behind a string or case word, or nothing for any other value.
+inline NodeRef stringWordOf(NodeRef v) {
+    if (nodeType(v) == CaseWord) v = first(v);
+    return (nodeType(v) & FlagString) ? v : kNil;
+}
 
 // Copies the elements of the list before the cell `end` (the empty list: all of them) onto
 // out, checking for a stop between pieces; false when the run must stop.

@@ -3,7 +3,7 @@
 // `eventcheck`).
 #include "prims/events.h"
 
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/interpreter.h"
 #include "core/primitive_table.h"

@@ -4,7 +4,7 @@
 // Property names compare as words with the current case setting. `pprop` changes the
 // value of a present property in place and adds a new one at the front; `plist` outputs
 // a copy, so later changes never reach a list the user holds.
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
 #include "core/symbols.h"

@@ -1,7 +1,7 @@
 #include "prims/readers.h"
 
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/parser.h"
 #include "core/strings.h"
 #include "core/symbols.h"

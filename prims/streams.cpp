@@ -2,7 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/printer.h"
 #include "core/strings.h"

@@ -1,9 +1,12 @@
 // Procedure definition: `to` and `.macro`, whose body lines follow the title line,
 // `define` and `.defmacro`, `copydef`, and reading definitions back with `text` and
 // `fulltext`.
+#include "core/codepage.h"
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/procedure_record.h"
+#include "core/run_state.h"
 #include "core/host.h"
+#include "core/interpreter.h"
 #include "core/line_reader.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
@@ -159,15 +162,23 @@ class ConsoleDefinitionSource final : public DefinitionSource {
     }
 };
 
-// The title line as typed. The evaluator holds the line as parsed by then, so a list is
-// written back in read-back form, which the reader turns into the same title.
-NodeRef titleLineWord(NodeRef line) {
-    if (isString(line)) return line;
+// The title line as typed when `to` begins a line run at top level. Otherwise (`to`
+// reached through `run`, say) only the parsed words are left, which are written back in
+// read-back form, so that the reader turns them into the same title.
+NodeRef titleLineWord(NodeRef line, NodeRef tokens) {
+    NodeRef toWord = evaluatorCurrentName();
+    NodeRef typed = typedTextOf(line);
+    if (typed != gUnbound && (nodeType(first(line)) & FlagWord) &&
+        compareWords(first(line), toWord, true) == 0)
+        return typed;
+    NodeRef title = cons(toWord, tokens);
+    addRef(title);
     const bool savedReadable = gReadableMode;
     gReadableMode = true;
     std::string text;
-    appendPrintForm(text, line);
+    appendPrintForm(text, title);
     gReadableMode = savedReadable;
+    dropRef(title);
     return makeString(text);
 }
 
@@ -186,7 +197,7 @@ NodeRef primTo(NodeRef tokens, bool macro) {
     if (formals == gUnbound) return gUnbound;
     NodeRef text = cons(formals, kNil);
     addRef(text);
-    NodeRef sources = cons(titleLineWord(titleLine), kNil);
+    NodeRef sources = cons(titleLineWord(titleLine, tokens), kNil);
     addRef(sources);
     ConsoleDefinitionSource console;
     DefinitionSource* source = currentSource ? currentSource : &console;
@@ -274,8 +285,23 @@ NodeRef sourceLinesOf(NodeRef record) {
     return first(rest(record));
 }
 
-// The title text with the procedure name (the word after `to`) replaced.
-NodeRef renamedTitleWord(NodeRef title, NodeRef newName) {
+// Where the old name written at `from` in a title ends: after the name itself when the
+// title spells it (in any case), else at the next blank, tab or comment.
+std::size_t oldNameEnd(std::string_view text, std::size_t from, NodeRef oldName) {
+    std::string name = wordText(oldName);
+    bool spelt = text.size() - from >= name.size();
+    for (std::size_t k = 0; spelt && k < name.size(); ++k)
+        spelt = lowerChar((unsigned char)text[from + k]) == lowerChar((unsigned char)name[k]);
+    if (spelt) return from + name.size();
+    std::size_t end = from;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ';')
+        ++end;
+    return end;
+}
+
+// The title text up to the blanks after `to`, the new name, then the rest after the
+// old name: blanks and a comment on the title stay as typed.
+NodeRef renamedTitleWord(NodeRef title, NodeRef oldName, NodeRef newName) {
     std::string_view text = stringView(title);
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -284,22 +310,19 @@ NodeRef renamedTitleWord(NodeRef title, NodeRef newName) {
         ++i;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
-    std::size_t nameEnd = i;
-    while (nameEnd < text.size() && text[nameEnd] != ' ' && text[nameEnd] != '\t')
-        ++nameEnd;
     std::string renamed(text.substr(0, i));
     renamed += stringView(writtenFormOf(newName));
-    renamed += text.substr(nameEnd);
+    renamed += text.substr(oldNameEnd(text, i, oldName));
     return makeString(renamed.data(), renamed.size(), nodeType(title));
 }
 
 // The lines of a copied definition: the old lines with the title naming the new name.
-NodeRef renamedLines(NodeRef lines, NodeRef newName) {
+NodeRef renamedLines(NodeRef lines, NodeRef oldName, NodeRef newName) {
     if (!isPairList(lines)) return lines;
     NodeRef title = first(lines);
     NodeRef renamed;
     if (isString(title)) {
-        renamed = renamedTitleWord(title, newName);
+        renamed = renamedTitleWord(title, oldName, newName);
     } else if (isPairList(title) && isPairList(rest(title))) {
         renamed = cons(first(title), cons(newName, rest(rest(title))));
     } else {
@@ -324,9 +347,9 @@ NodeRef primCopydef(NodeRef inputs) {
     if (isUserProcedure(old)) {
         NodeRef lines = sourceLinesOf(old);
         if (!lines) lines = fullTextOf(oldName, old);
-        NodeRef record =
-            makeList(procedureText(old), renamedLines(lines, newName), first(rest(rest(old))),
-                     first(rest(rest(rest(old)))), first(rest(rest(rest(rest(old))))));
+        NodeRef record = makeList(procedureText(old), renamedLines(lines, oldName, newName),
+                                  first(rest(rest(old))), first(rest(rest(rest(old)))),
+                                  first(rest(rest(rest(rest(old))))));
         setProcedure(newName, record);
     } else {
         setProcedure(newName, old);

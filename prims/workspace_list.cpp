@@ -7,7 +7,7 @@
 // reads back to the same values.
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"

@@ -2,10 +2,10 @@
 // bury, trace and step marks, and the lists of what the workspace holds (`contents` and
 // its relatives).
 #include "core/errors.h"
-#include "core/evaluator.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
@@ -23,25 +23,19 @@ namespace {
 NodeRef readVariableName(NodeRef value) {
     NodeRef word = readWord(value);
     if (throwingNow()) return gUnbound;
-    addRef(word);
-    NodeRef name = intern(word);
-    dropRef(word);
-    return name;
+    const HeldNode held(word);
+    return intern(word);
 }
 
 void reportTracedMake(NodeRef name, NodeRef value) {
     const bool savedReadable = gReadableMode;
     gReadableMode = true;
-    NodeRef quotedName = makeQuoted(name);
-    addRef(quotedName);
-    NodeRef shown = quoteIfNeeded(value);
-    addRef(shown);
-    std::string text = formatText(localise("Make %s %s"), {quotedName, shown});
+    const HeldNode quotedName(makeQuoted(name));
+    const HeldNode shown(quoteIfNeeded(value));
+    std::string text = formatText(localise("Make %s %s"), {quotedName.get(), shown.get()});
     if (NodeRef procedure = currentProcedureName())
         text += formatText(localise(" in %s\n%s"), {procedure, evaluatorCurrentLine()});
     text += '\n';
-    dropRef(shown);
-    dropRef(quotedName);
     gReadableMode = savedReadable;
     currentWriter().write(text);
 }
@@ -147,15 +141,10 @@ struct NamedContents {
 bool readContents(NodeRef value, NamedContents& named) {
     NodeRef procedures, variables, propertyLists;
     if (!splitContentsList(value, procedures, variables, propertyLists)) return false;
-    addRef(procedures);
-    addRef(variables);
-    addRef(propertyLists);
-    bool ok = namesOf(procedures, named.procedures) && namesOf(variables, named.variables) &&
-              namesOf(propertyLists, named.propertyLists);
-    dropRef(procedures);
-    dropRef(variables);
-    dropRef(propertyLists);
-    return ok;
+    const HeldNode heldProcedures(procedures), heldVariables(variables),
+        heldPropertyLists(propertyLists);
+    return namesOf(procedures, named.procedures) && namesOf(variables, named.variables) &&
+           namesOf(propertyLists, named.propertyLists);
 }
 
 NodeRef primErase(NodeRef inputs) {

@@ -1,11 +1,13 @@
 #include "ui/console_host.h"
 
 #include "core/codepage.h"
-#include "core/evaluator.h"
 #include "core/interpreter.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/texts.h"
+#include "devices/device_primitives.h"
+#include "devices/event_loop.h"
 #include "graphics/graphics_primitives.h"
 #include "graphics/turtle_world.h"
 #include "prims/events.h"
@@ -145,6 +147,14 @@ bool ConsoleHost::nextInputLine(std::string& line) {
     return true;
 }
 
+void ConsoleHost::pumpMessages() {
+    if (haltPosted_) {
+        haltPosted_ = false;
+        if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
+    }
+    devices::pumpDeviceEvents();
+}
+
 bool ConsoleHost::readConsoleLine(ConsoleMode, std::string_view, std::string& line) {
     return nextInputLine(line);
 }
@@ -159,7 +169,8 @@ bool ConsoleHost::confirmStep(std::string_view caption, std::string_view text) {
 }
 
 void ConsoleHost::requestHalt() {
-    if (gFlags.logoBusyCount > 0) gFlags.haltRequested = 1;
+    haltPosted_ = true;
+    gFlags.pumpCountdown = 1; // a message waits: the next check that may pump does
 }
 
 void ConsoleHost::exitProgram(int status) {
@@ -187,6 +198,7 @@ int runConsole(int argc, char** argv) {
     interpreter.segmentLimit = options.segmentLimit;
     registerPrimitiveLibraries();
     registerGraphicsPrimitives();
+    registerDevicePrimitives();
     initInterpreter(interpreter);
     configureGraphicsFrom(options);
     if (options.invalid)
@@ -229,8 +241,10 @@ int runConsole(int argc, char** argv) {
         // The dribble file records each line the commander runs.
         if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
         runTopLevelLine(line);
+        console.spendPostedHalt();
         closing = takeCloseRequest();
     }
+    finishDevices();
     resetStreams();
     const bool pictureWritten = finishGraphics(options.picturePath);
     std::fflush(stdout);

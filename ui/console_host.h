@@ -19,13 +19,20 @@ class ConsoleHost final : public Host {
     void writeCommander(std::string_view text) override;
     bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
     bool consoleAtEnd() override { return atEnd_; }
-    void pumpMessages() override {}
+    // Delivers a posted Halt (it halts the program when one is running), then lets the
+    // devices' events run.
+    void pumpMessages() override;
     void showMessageBox(std::string_view caption, std::string_view text) override;
     bool confirmStep(std::string_view caption, std::string_view text) override;
+    // Posts the Halt command; it acts only when messages are let run (not while yielding
+    // is off).
     void requestHalt() override;
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(std::string_view text) override { clipboard_ = text; }
     [[noreturn]] void exitProgram(int status) override;
+
+    // The idle step between lines: a Halt posted by the line finds no program to stop.
+    void spendPostedHalt() { haltPosted_ = false; }
 
     // One line of standard input in the code page; false at the end.
     bool nextInputLine(std::string& line);
@@ -35,6 +42,7 @@ class ConsoleHost final : public Host {
     bool atEnd_ = false;
     bool firstLine_ = true;
     bool warnedLoss_ = false;
+    bool haltPosted_ = false;
     std::string clipboard_;
 };
 

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/run_state.h"
 #include "core/parser.h"
 #include "core/printer.h"
 #include "core/strings.h"

@@ -3,7 +3,8 @@
 #include "prims/events.h"
 
 #include "core/errors.h"
-#include "core/evaluator.h"
+#include "core/procedure_record.h"
+#include "core/run_state.h"
 #include "core/host.h"
 #include "core/interpreter.h"
 #include "core/node.h"

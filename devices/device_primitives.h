@@ -1,0 +1,10 @@
+// The devices layer's primitives and its end-of-run work.
+#pragma once
+
+namespace kestrel {
+
+void registerDevicePrimitives();
+// Closes what the devices hold open (sockets flushed first, ports, MIDI, timers).
+void finishDevices();
+
+} // namespace kestrel

@@ -1,0 +1,35 @@
+// The device modules' link to the event loop.
+//
+// Timers, sockets, serial ports and media report through Qt signals, which need a Qt
+// event loop; their handlers queue Logo callbacks (prims/events.h) and post one drain
+// message, which runs the queue when the loop next gets to it. A running program lets the
+// loop run at its stop checks through Host::pumpMessages, which calls pumpDeviceEvents.
+//
+// Invariants:
+// - An application object exists from the first call of ensureEventLoop on; one made by
+//   the front end is used as it is.
+// - At most one drain message is waiting at any time; callbacks queued while it waits
+//   run with it.
+// - pumpDeviceEvents costs a pointer test while no device has asked for the loop, and a
+//   clock read between the (at most once a millisecond) runs of the loop after that.
+#pragma once
+
+namespace kestrel::devices {
+
+// Makes the application object when the front end has made none.
+void ensureEventLoop();
+// Lets waiting events run (the host's message pump).
+void pumpDeviceEvents();
+// Posts the drain message: the callback queue runs when the loop next runs.
+void postDrain();
+// Runs the loop until the condition holds or the milliseconds have passed; for the few
+// device operations that must finish before their primitive returns.
+template <typename Done> bool runEventsUntil(Done done, int milliseconds);
+bool runEventsFor(int milliseconds, bool (*done)(void*), void* context);
+
+template <typename Done> bool runEventsUntil(Done done, int milliseconds) {
+    return runEventsFor(
+        milliseconds, [](void* c) { return (*static_cast<Done*>(c))(); }, &done);
+}
+
+} // namespace kestrel::devices
