@@ -161,6 +161,11 @@ bool hasPendingError() {
     return pending.present;
 }
 
+bool pendingErrorIs(ErrorKind kind) {
+    return pending.present && pending.kind && nodeType(pending.kind) == Integer &&
+           integerValue(pending.kind) == int(kind);
+}
+
 void clearError() {
     pending.present = false;
     pending.format.clear();

@@ -34,7 +34,9 @@ namespace {
 NodeRef gTypedLine = kNil;
 NodeRef gTypedLineParsed = kNil;
 
-bool settleTopLevel() {
+// halted, when given, takes a halt ("Stopping...") instead of printing it, so that the
+// caller can stop what it runs as well.
+bool settleTopLevel(bool* halted) {
     StopState state = stopState();
     bool failed = false;
     if (state == StopState::Throwing) {
@@ -42,7 +44,10 @@ bool settleTopLevel() {
         const HeldNode held(throwTag());
         const NodeRef tag = held.get();
         setStopState(StopState::Running);
-        if (gWords.error.matches(tag)) {
+        if (gWords.error.matches(tag) && halted && pendingErrorIs(ErrorKind::Stopping)) {
+            *halted = true;
+            clearError();
+        } else if (gWords.error.matches(tag)) {
             printError();
         } else if (gWords.system.matches(tag)) {
             host().exitProgram(1);
@@ -88,7 +93,7 @@ void runTopLevelWord(NodeRef word) {
     runTopLevelWordReporting(word, failed);
 }
 
-void runTopLevelWordReporting(NodeRef word, bool& failed) {
+void runTopLevelWordReporting(NodeRef word, bool& failed, bool* halted) {
     gFlags.logoBusyCount = gFlags.logoBusyCount < 0 ? 1 : gFlags.logoBusyCount + 1;
     gErractGuard = false;
     addRef(word);
@@ -109,7 +114,7 @@ void runTopLevelWordReporting(NodeRef word, bool& failed) {
         TypedLineScope typed(word, line);
         runLine(line);
     }
-    failed = settleTopLevel();
+    failed = settleTopLevel(halted);
     dropRef(line);
     setEvaluatorCurrentLine(savedLine);
     setCurrentProcedureName(savedProcedure);

@@ -1,8 +1,8 @@
 #include "prims/readers.h"
 
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/parser.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
@@ -231,7 +231,8 @@ bool fetchConsoleLine() {
                                                                    : "Input Mode (Cancel to Halt)");
     std::string line;
     if (!host().readConsoleLine(mode, prompt, line)) {
-        raiseError(ErrorKind::Stopping, kNil);
+        // A halt that ended the read lands as the halt; otherwise the read was cancelled.
+        if (!checkStop(false)) raiseError(ErrorKind::Stopping, kNil);
         return false;
     }
     if (OutputSink* echo = dribbleSink()) echo->write(line + "\n");

@@ -7,11 +7,11 @@
 // reads back to the same values.
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"

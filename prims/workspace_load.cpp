@@ -58,8 +58,10 @@ class FileDefinitionSource final : public DefinitionSource {
 // Runs the lines of a source text at top level until its end or the first line that
 // ends in an error; true when no line failed. The lines run outside any procedure, even
 // when the loading was started from one (autoloading, `load` in a procedure), so that
-// the `to` lines of the file define their procedures.
+// the `to` lines of the file define their procedures. A halt while a line loads the
+// text stops that line too: the loading line reports "Stopping..." once.
 bool runSourceText(std::string text) {
+    const bool insideLine = gFlags.logoBusyCount > 0;
     TextSource source(std::move(text));
     FileDefinitionSource definitions(source);
     ScopedDefinitionSource scope(&definitions);
@@ -68,13 +70,18 @@ bool runSourceText(std::string text) {
     setCurrentProcedureName(kNil);
     bool ok = true;
     while (ok && !source.atEnd()) {
+        if (insideLine && checkStop(false)) {
+            ok = false;
+            break;
+        }
         LogicalLine line = readLogicalLine(source);
         if (line.atEnd) break;
         NodeRef word = makeString(line.text.data(), line.text.size(), line.type);
         addRef(word);
-        bool failed = false;
-        runTopLevelWordReporting(word, failed);
+        bool failed = false, halted = false;
+        runTopLevelWordReporting(word, failed, insideLine ? &halted : nullptr);
         dropRef(word);
+        if (halted) raiseError(ErrorKind::Stopping, kNil);
         ok = !failed;
     }
     setCurrentProcedureName(caller);
