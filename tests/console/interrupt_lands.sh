@@ -13,21 +13,26 @@ failures=0
 # Loading takes seconds even in the release build.
 awk 'BEGIN { for (i = 1; i <= 600000; i++) printf "to p%d :a\nprint :a\nend\n", i }' > "$work/big.lgo"
 
-# run NAME LINE DELAY: types LINE, interrupts after DELAY seconds, then types a second line.
+# run NAME LINE DELAY: types `print "started` and LINE on one line, interrupts DELAY
+# seconds after "started" is printed, then types a second line.
 run() {
     local name=$1 line=$2 delay=$3
     mkfifo "$work/$name.in"
     "$program" --console < "$work/$name.in" > "$work/$name.out" 2>&1 &
     local pid=$!
     exec 3> "$work/$name.in"
-    printf '%s\n' "$line" >&3
+    printf 'print "started %s\n' "$line" >&3
+    for _ in $(seq 1 600); do
+        grep -q started "$work/$name.out" && break
+        sleep 0.05
+    done
     sleep "$delay"
     kill -INT "$pid"
     sleep 0.3
     printf 'print "next\n' >&3
     exec 3>&-
     wait "$pid"
-    printf 'pseudo.Stopping...\nnext\n' > "$work/$name.expected"
+    printf 'started\npseudo.Stopping...\nnext\n' > "$work/$name.expected"
     if ! diff "$work/$name.expected" "$work/$name.out" > "$work/$name.diff"; then
         echo "FAIL: $name"; cat "$work/$name.diff"; failures=$((failures + 1))
     fi
