@@ -161,11 +161,6 @@ bool hasPendingError() {
     return pending.present;
 }
 
-bool pendingErrorIs(ErrorKind kind) {
-    return pending.present && pending.kind && nodeType(pending.kind) == Integer &&
-           integerValue(pending.kind) == int(kind);
-}
-
 void clearError() {
     pending.present = false;
     pending.format.clear();

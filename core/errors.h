@@ -83,7 +83,6 @@ NodeRef raiseError(ErrorKind kind, NodeRef datum, bool againstCaller = false);
 NodeRef raiseBadInput(NodeRef datum);
 
 bool hasPendingError();
-bool pendingErrorIs(ErrorKind kind);
 void clearError();
 // Prints the pending error to the commander (with " in proc\nline") and clears it.
 void printError();

@@ -34,9 +34,7 @@ namespace {
 NodeRef gTypedLine = kNil;
 NodeRef gTypedLineParsed = kNil;
 
-// halted, when given, takes a halt ("Stopping...") instead of printing it, so that the
-// caller can stop what it runs as well.
-bool settleTopLevel(bool* halted) {
+bool settleTopLevel() {
     StopState state = stopState();
     bool failed = false;
     if (state == StopState::Throwing) {
@@ -44,10 +42,7 @@ bool settleTopLevel(bool* halted) {
         const HeldNode held(throwTag());
         const NodeRef tag = held.get();
         setStopState(StopState::Running);
-        if (gWords.error.matches(tag) && halted && pendingErrorIs(ErrorKind::Stopping)) {
-            *halted = true;
-            clearError();
-        } else if (gWords.error.matches(tag)) {
+        if (gWords.error.matches(tag)) {
             printError();
         } else if (gWords.system.matches(tag)) {
             host().exitProgram(1);
@@ -93,7 +88,12 @@ void runTopLevelWord(NodeRef word) {
     runTopLevelWordReporting(word, failed);
 }
 
-void runTopLevelWordReporting(NodeRef word, bool& failed, bool* halted) {
+namespace {
+
+// What becomes of a throw that reaches the end of the line.
+enum class Throws { Settle, PassOut };
+
+void runAsTopLevel(NodeRef word, Throws throws, bool& failed) {
     gFlags.logoBusyCount = gFlags.logoBusyCount < 0 ? 1 : gFlags.logoBusyCount + 1;
     gErractGuard = false;
     addRef(word);
@@ -114,19 +114,32 @@ void runTopLevelWordReporting(NodeRef word, bool& failed, bool* halted) {
         TypedLineScope typed(word, line);
         runLine(line);
     }
-    failed = settleTopLevel(halted);
+    const bool passOut = throws == Throws::PassOut && stopState() == StopState::Throwing;
+    failed = passOut || settleTopLevel();
     dropRef(line);
     setEvaluatorCurrentLine(savedLine);
     setCurrentProcedureName(savedProcedure);
     dropRef(savedLine);
     dropRef(savedProcedure);
-    setStopState(savedState == StopState::Throwing ? StopState::Running : savedState);
+    if (!passOut) setStopState(savedState == StopState::Throwing ? StopState::Running : savedState);
     setValueStatus(savedStatus);
     dropRef(word);
     if (--gFlags.logoBusyCount <= 0) {
         gFlags.logoBusyCount = 0;
         gFlags.haltRequested = 0; // a halt asked for by the line's last instruction is spent
     }
+}
+
+} // namespace
+
+void runTopLevelWordReporting(NodeRef word, bool& failed) {
+    runAsTopLevel(word, Throws::Settle, failed);
+}
+
+bool runLoadedLine(NodeRef word) {
+    bool failed = false;
+    runAsTopLevel(word, Throws::PassOut, failed);
+    return !failed;
 }
 
 } // namespace kestrel

@@ -1,8 +1,8 @@
 #include "core/parser.h"
 
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 

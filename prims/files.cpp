@@ -22,12 +22,13 @@ NodeRef fileError(std::string_view english) {
 }
 
 NodeRef openWithMode(NodeRef inputs, OpenMode mode) {
-    NodeRef name = readWord(inputAt(inputs, 0));
-    if (throwingNow()) return gUnbound;
+    NodeRef name = inputAt(inputs, 0);
     addRef(name);
     bool binary = false;
     if (inputAt(inputs, 1) != gUnbound) binary = readBoolean(inputAt(inputs, 1)).value_or(false);
-    if (!throwingNow()) {
+    if (!throwingNow() && !namesFile(name)) {
+        fileError("Could not open file");
+    } else if (!throwingNow()) {
         int systemError = 0;
         switch (openStream(name, mode, binary, systemError)) {
         case OpenResult::Opened: break;
@@ -206,12 +207,11 @@ NodeRef primSetwritepos(NodeRef inputs) {
 // ---- the dribble file -----------------------------------------------------------------
 
 NodeRef primDribble(NodeRef inputs) {
-    NodeRef name = readWord(inputAt(inputs, 0));
-    if (throwingNow()) return gUnbound;
+    NodeRef name = inputAt(inputs, 0);
     if (dribbleIsOpen()) return raiseError(ErrorKind::AlreadyDribbling, kNil);
     addRef(name);
     int systemError = 0;
-    if (!openDribble(name, systemError))
+    if (!namesFile(name) || !openDribble(name, systemError))
         raiseFileError(localise("Could not open file"), systemError);
     dropRef(name);
     return gUnbound;
