@@ -3,11 +3,17 @@
 #include "core/codepage.h"
 #include "core/host.h"
 #include "core/texts.h"
+#include "graphics/bitmap_primitives.h"
 #include "graphics/bmp_file.h"
+#include "graphics/gif_file.h"
+#include "graphics/label_primitives.h"
 #include "graphics/perspective_primitives.h"
+#include "graphics/picture_file_primitives.h"
+#include "graphics/picture_files.h"
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
+#include "graphics/window_primitives.h"
 #include "prims/workspace.h"
 
 #include <system_error>
@@ -17,13 +23,20 @@ namespace kestrel {
 void registerGraphicsPrimitives() {
     registerTurtlePrimitives();
     registerSurfacePrimitives();
+    registerBitmapPrimitives();
+    registerPictureFilePrimitives();
+    registerLabelPrimitives();
+    registerWindowPrimitives();
     registerPerspectivePrimitives();
 }
 
 bool finishGraphics(const std::string& picturePath) {
     if (picturePath.empty()) return true;
+    const std::filesystem::path path(picturePath);
     const graphics::Picture& picture = graphics::turtleWorld().surface().picture();
-    const auto bytes = graphics::encodeBmp24(picture, picture.bounds());
+    const auto bytes = graphics::isGifName(path)
+                           ? graphics::encodeGif(graphics::gifImageOf(picture, 8), {})
+                           : graphics::encodeBmp(picture, picture.bounds());
     // Written beside the target and renamed over it: a failure leaves the old picture.
     int systemError = 0;
     if (bytes && replaceFileContents(

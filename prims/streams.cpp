@@ -116,7 +116,7 @@ std::unique_ptr<FileStream> openNamedFile(NodeRef name, OpenMode mode, bool bina
     errno = 0;
     NodeRef word = toWord(name);
     if (word == gUnbound) return nullptr;
-    freeIfUnreferenced(word);
+    releaseWordForm(word, name);
     std::string text = formatToText(name);
     if (isClipboardName(text)) {
         if (binary || (mode != OpenMode::Read && mode != OpenMode::Write)) {
