@@ -50,6 +50,11 @@ timeout 100 tail --pid=$server_pid -f /dev/null
 if ! diff -u "$dir/$name.server.out" "$work/server.out"; then
     echo "--- server stderr"; cat "$work/server.err"; status=1
 fi
+for errors in "$work/server.err" "$work/client.err"; do
+    if [[ -f "$errors" ]] && grep -qE 'Sanitizer|runtime error' "$errors"; then
+        echo "--- $(basename "$errors")"; cat "$errors"; status=1
+    fi
+done
 if [[ -f "$dir/$name.server.err" ]] && ! diff -u "$dir/$name.server.err" "$work/server.err"; then
     status=1
 fi
