@@ -179,6 +179,8 @@ class SavedFormWriter {
         }
         return textFits(out_.size()) ? SavedForm::Written : SavedForm::OutOfMemory;
     }
+    // True when a list's tail led back into itself (the walk then stopped there).
+    bool cyclic() const { return cyclic_; }
 
   private:
     // Writes a word, or opens a list or array; false when the value cannot be written.
@@ -240,10 +242,6 @@ class SavedFormWriter {
         }
     }
 
-  public:
-    bool cyclic() const { return cyclic_; }
-
-  private:
     std::string& out_;
     std::vector<OpenLevel> levels_;
     std::unordered_set<NodeRef> onPath_;
