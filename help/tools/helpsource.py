@@ -205,24 +205,38 @@ BUILTIN_WORDS = ("true", "false", "to", "end")
 
 # Characters that end a bare word in a Logo line.
 _WORD = re.compile(r'[^\s\[\]\(\)\{\}+\-*/=<>;|]+')
+_TOKEN = re.compile(r'\[|\]|\{|\}|\|[^|]*\||;.*$|' + _WORD.pattern)
+
+
+def _first_word_after(line, position):
+    match = re.compile(r'\s*(\[|[^\s\[\]]+)').match(line, position)
+    return match.group(1) if match else ""
 
 
 def translate_line(line, names):
     """The line with each bare word that names a primitive, library procedure or built-in
-    word replaced by its Russian name; quoted words, variables and comments stay."""
+    word replaced by its Russian name. Quoted words, variables, comments and words between
+    bars stay, and so does a list that is data: one whose first word names no procedure
+    (a list of instructions starts with one, or with a list as a template does)."""
     out, position = [], 0
-    comment = line.find(";")
-    for match in _WORD.finditer(line):
-        start, word = match.start(), match.group(0)
-        if 0 <= comment < start:
-            break
-        out.append(line[position:start])
-        russian = names.get(word.lower())
-        if russian and not word.startswith(('"', ':')):
-            out.append(russian)
-        else:
-            out.append(word)
+    translating = [True]  # one flag per open bracket: translate the words in it?
+    for match in _TOKEN.finditer(line):
+        token = match.group(0)
+        out.append(line[position:match.start()])
         position = match.end()
+        if token == "[":
+            first = _first_word_after(line, position)
+            code = first == "[" or first.startswith(":") or first.lower() in names \
+                or first in names.values() or first in ("?", "#")
+            translating.append(translating[-1] and code)
+        elif token == "{":
+            translating.append(False)
+        elif token in ("]", "}"):
+            if len(translating) > 1:
+                translating.pop()
+        elif translating[-1] and not token.startswith(('"', ':', '|', ';')):
+            token = names.get(token.lower(), token)
+        out.append(token)
     out.append(line[position:])
     return "".join(out)
 
