@@ -2,9 +2,9 @@
 
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
@@ -89,7 +89,7 @@ const char* modeText(OpenMode mode, bool binary) {
 std::unique_ptr<FileStream> openNamedFile(NodeRef name, OpenMode mode, bool binary) {
     NodeRef word = toWord(name);
     if (word == gUnbound) return nullptr;
-    freeIfUnreferenced(word);
+    releaseWordForm(word, name);
     std::string text = formatToText(name);
     if (isClipboardName(text)) {
         if (binary || (mode != OpenMode::Read && mode != OpenMode::Write)) return nullptr;

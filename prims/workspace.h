@@ -70,6 +70,18 @@ bool splitContentsList(NodeRef contents, NodeRef& procedures, NodeRef& variables
 // [procedures variables propertylists] of everything not buried, each sorted (floating).
 NodeRef workspaceContents();
 
+// How a value went into a listing line (see workspace_values.cpp).
+enum class SavedForm { Written, Unwritable, Stopped, OutOfMemory };
+// Appends a value as a Make or Pprop line holds it: whole, however deep, and so that
+// loading the line gives an equal value (numbers bare, words quoted unless they read back
+// as the same number). Anything but Written leaves out as it was.
+SavedForm appendSavedValue(std::string& out, NodeRef value);
+// Appends the elements of a list the same way, without its outer brackets (a line of a
+// procedure's text).
+SavedForm appendSavedContents(std::string& out, NodeRef list);
+// Appends a name as a quoted word that loads back as the same name.
+SavedForm appendSavedName(std::string& out, NodeRef name);
+
 // ---- files --------------------------------------------------------------------------
 
 // Runs a Logo source file line by line as `load` does; false when it cannot be opened

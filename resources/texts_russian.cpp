@@ -578,6 +578,7 @@ static const TextPair kRussianTexts[] = {
     {"%s defined", "%s определена"},
     {"Make %s %s", "Присвой %s %s"},
     {"Pprop %s %s %s", "Положисвойство %s %s %s"},
+    {"%s holds a value that cannot be saved", "%s хранит значение, которое нельзя сохранить"},
     {"Unable to open file: %t", "Не удалось открыть файл: %t"},
     {"Could not create editor file", "Не удалось создать файл редактора"},
     {"No editor is available in console mode. The definitions to edit were written to %t",
