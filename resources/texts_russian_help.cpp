@@ -29,6 +29,7 @@ RussianTextSection russianHelpTexts() {
         {"Primitive", "Примитив"},
         {"No inputs.", "Входов нет."},
         {"Nothing.", "Ничего."},
+        {"Needs a device", "Нужно устройство"},
     };
     return {texts.data(), texts.size()};
 }

@@ -33,6 +33,15 @@ def read_index(path):
     return entries
 
 
+def needing_device(path):
+    """The examples whose index entry says they need a device (sound, say)."""
+    names = set()
+    for header, _, lines in helpsource.read_blocks(path):
+        if any(line.startswith("device: ") for _, line in lines):
+            names.add(header)
+    return names
+
+
 def make_picture(program, source, outdir, name, convert):
     bitmap = os.path.join(outdir, name + ".bmp")
     with tempfile.TemporaryDirectory(prefix="kestrel-example-") as folder, \

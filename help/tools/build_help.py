@@ -26,7 +26,7 @@ import helpsource  # noqa: E402
 LABELS = ("Help", "Contents", "Index", "Inputs", "Outputs", "What it does", "Errors",
           "Other names", "Example", "Prints", "See also", "Where to Start", "To English",
           "From English", "English", "Russian", "Library procedure", "Primitive",
-          "No inputs.", "Nothing.", "Examples")
+          "No inputs.", "Nothing.", "Examples", "Needs a device")
 
 STYLE = """body { font-family: sans-serif; margin: 1em 2em; }
 pre { background: #f4f4ec; padding: 0.5em; }
@@ -115,6 +115,9 @@ class Builder:
     def example_html(self, example):
         code = "\n".join(self.logo(line) for line in example.code)
         out = f'<pre class="code">{html.escape(code)}</pre>\n'
+        if example.device:
+            out += (f'<p><em>{html.escape(self.text["Needs a device"])}: '
+                    f"{html.escape(self.pick(example.device))}</em></p>\n")
         printed = example.expected_for(self.russian)
         if printed:
             out += (f'<p>{html.escape(self.text["Prints"])}:</p>\n'

@@ -5,7 +5,9 @@
 
 Each NAME.lgo must print what NAME.out holds, or nothing when there is no NAME.out (so
 a drawing program is checked to run without an error); the commander's notices
-"NAME defined" are left out. Every program must be listed in index.txt and the other
+"NAME defined" are left out. A program whose index entry names a device it needs may
+instead stop with "Stopping..." where the device is missing (the device's error goes to
+standard error in the console mode). Every program must be listed in index.txt and the other
 way round.
 """
 
@@ -27,6 +29,7 @@ def main(argv):
     problems = []
     listed = {name for name, _, _ in build_examples.read_index(os.path.join(examples, "index.txt"))}
     present = {f[:-4] for f in os.listdir(examples) if f.endswith(".lgo")}
+    devices = build_examples.needing_device(os.path.join(examples, "index.txt"))
     problems += [f"{name}.lgo is not in index.txt" for name in sorted(present - listed)]
     problems += [f"index.txt lists {name}, which has no program" for name in sorted(listed - present)]
     for name in sorted(present):
@@ -41,7 +44,8 @@ def main(argv):
         if os.path.exists(expected_path):
             with open(expected_path, encoding="utf-8") as handle:
                 expected = handle.read()
-        if "\n".join(output) != expected or result.returncode != 0:
+        stopped = name in devices and output[0].startswith("Stopping...")
+        if ("\n".join(output) != expected and not stopped) or result.returncode != 0:
             problems.append(f"{name}.lgo printed:\n" + "\n".join(output) + f"\nexpected:\n{expected}")
     print(f"{len(present)} example programs run")
     for problem in problems:

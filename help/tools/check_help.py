@@ -8,7 +8,8 @@
       every example runs in the console mode of the English program and, with the
       Russian names, of the Russian program, and prints what the page says it prints.
       An example that calls a primitive not built yet must only be recognised: it may
-      stop with that primitive's "not built yet" error.
+      stop with that primitive's "not built yet" error. An example marked as needing a
+      device may stop with the device's error where the device is missing.
 """
 
 import concurrent.futures
@@ -70,6 +71,12 @@ class ExampleRun:
         self.programs = {False: plain, True: russian}
         self.unbuilt = unbuilt
         self.not_built = {russian: texts[russian]["%p is not built yet"] for russian in texts}
+        # What an example that needs a device prints where the device is missing: the
+        # device's error (shown in a box, on standard error here) stops the program.
+        self.no_device = {russian: re.compile("^(" + re.escape(texts[russian]["Stopping..."]) +
+                                              "|" + re.escape(texts[russian]["MIDI Error: %s"])
+                                              .replace(re.escape("%s"), ".*") + ")$")
+                          for russian in texts}
         # "square defined": the commander's notice of a definition, not the example's own
         # printing, so the pages leave it out.
         self.defined = {russian: re.compile("^" + re.escape(texts[russian]["%s defined"])
@@ -87,6 +94,8 @@ class ExampleRun:
             output.pop()
         expected = example.expected_for(russian)
         if matches(output, expected):
+            return None
+        if example.device and output and all(self.no_device[russian].match(l) for l in output):
             return None
         used = words_of(code)
         unbuilt = [name for name in self.unbuilt
@@ -106,7 +115,7 @@ def check_examples(names, plain, russian, examples):
     unbuilt = helpsource.program_lines(plain, "--list-unbuilt")
     scratch = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"kestrel-check-{os.getpid()}.keys")
     try:
-        keys = ["%p is not built yet", "%s defined"]
+        keys = ["%p is not built yet", "%s defined", "Stopping...", "MIDI Error: %s"]
         texts = {False: helpsource.dump_texts(plain, keys, scratch),
                  True: helpsource.dump_texts(russian, keys, scratch)}
     finally:

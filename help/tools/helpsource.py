@@ -20,6 +20,7 @@ class Example:
         self.code = []
         self.expected = []
         self.expected_ru = None  # None: the same as the English
+        self.device = None  # (English, Russian): the device it needs, if any
 
     def expected_for(self, russian):
         if russian and self.expected_ru is not None:
@@ -91,7 +92,7 @@ def parse_body(lines, path, sink, allow_prose):
         if not line.strip() or line.startswith("#"):
             example = None if not line.strip() else example
             continue
-        match = re.match(r"^(ex|=>|ru=>|in|out|does|err|see|p|h):(?: (.*))?$", line) or re.match(
+        match = re.match(r"^(ex|=>|ru=>|device|in|out|does|err|see|p|h):(?: (.*))?$", line) or re.match(
             r"^(=>|ru=>)(?: (.*))?$", line)
         if not match:
             raise SourceError(f"{where}: cannot read the line: {line}")
@@ -106,6 +107,10 @@ def parse_body(lines, path, sink, allow_prose):
             if example is None:
                 raise SourceError(f"{where}: an output line with no example before it")
             read_example_line(example, key, value)
+        elif key == "device":
+            if example is None:
+                raise SourceError(f"{where}: a device line with no example before it")
+            example.device = split_pair(value, where)
         else:
             example = None
             if key in ("p", "h") and not allow_prose:
