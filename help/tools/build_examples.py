@@ -5,7 +5,8 @@
 
 Each EXAMPLES/NAME.lgo runs through the console mode of PROGRAM in a scratch folder with
 --picture, which leaves the picture; CONVERT (ImageMagick), when given, makes a small PNG
-of it for the page, otherwise the page shows the bitmap itself. EXAMPLES/index.txt gives
+of it for the page, otherwise the page shows the bitmap itself. A program that saves the
+animation NAME.gif in its folder is shown by that animation instead. EXAMPLES/index.txt gives
 each program's title and description ("English | Russian"); index.html shows them in
 English, index-ru.html in Russian.
 """
@@ -48,6 +49,12 @@ def make_picture(program, source, outdir, name, convert):
             open(source, "rb") as code:
         subprocess.run([program, "--console", "--picture", bitmap], stdin=code, cwd=folder,
                        capture_output=True, timeout=300, check=True)
+        # An animation the program saved is the better picture: the page shows it playing.
+        animation = os.path.join(folder, name + ".gif")
+        if os.path.exists(animation):
+            shutil.copy(animation, outdir)
+            os.remove(bitmap)
+            return name + ".gif"
     if not convert:
         return name + ".bmp"
     subprocess.run([convert, bitmap, "-resize", "240x240", os.path.join(outdir, name + ".png")],
