@@ -1146,6 +1146,862 @@ enum Label : std::uint32_t {
     LabelContinue,
 };
 
+// One run of the dispatcher: its part of the control stack and the resume point it goes
+// back to when the current step is done. To continue, it takes that point and pops the
+// next one; to push a point, it pushes the current one and makes the new one current.
+struct Run {
+    ControlStack stack;
+    std::uint32_t resume = PointDone;
+
+    KESTREL_HOT void pushPoint(std::uint32_t point) {
+        stack.pushInt(std::int32_t(resume));
+        resume = point;
+    }
+    KESTREL_HOT std::uint32_t continueAt() {
+        const std::uint32_t taken = resume;
+        if (taken != PointDone) resume = std::uint32_t(stack.popInt());
+        return taken;
+    }
+};
+
+// ---- the steps ----------------------------------------------------------------------
+//
+// Each step does one piece of the work and answers the label of the next; LabelContinue
+// goes back to the innermost resume point.
+
+// A line: it is the current line, and a value left at its end is an error.
+KESTREL_HOT std::uint32_t startLine(Run& run) {
+    set(r.currentLine, r.instructionList);
+    run.pushPoint(PointEndOfLine);
+    return PointRunSequence;
+}
+
+// The end of a line: a value left over is an error.
+KESTREL_HOT std::uint32_t endLine(Run&) {
+    if (r.value != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, r.value);
+    set(r.value, gUnbound);
+    return LabelContinue;
+}
+
+// Runs the instruction list as a sequence: its tree, then the instructions.
+KESTREL_HOT std::uint32_t startSequence(Run&) {
+    NodeRef tree = buildTree(r.instructionList);
+    set(r.value, gUnbound);
+    if (nodeType(tree) != ProcTree) {
+        return LabelContinue;
+    }
+    set(r.remaining, rest(third(tree)));
+    return LabelSequenceLoop;
+}
+
+// `stop` in a procedure: whether the sequence ends here or the call runs, by what the
+// context expects.
+KESTREL_HOT std::uint32_t stopStep(ValueStatus vs) {
+    switch (vs) {
+    case ValueStatus::Instructions:
+    case ValueStatus::BodyAccepting: return LabelContinue;
+    case ValueStatus::Required:
+    case ValueStatus::BodyRequired: set(r.missingOutputCallee, r.currentName); return LabelContinue;
+    case ValueStatus::LoopBody: return LabelTailPosition;
+    case ValueStatus::Accepting: set(r.missingOutputCallee, r.currentName); return LabelEvalTail;
+    }
+    return LabelTailPosition;
+}
+
+// The tail primitives `output`, `op`, `.maybeoutput` and `stop`, which the sequence runner
+// treats itself: most of them spare the call and evaluate their input in place.
+KESTREL_HOT std::uint32_t tailPrimitive(std::uint32_t tailIndex, ValueStatus vs, bool inProcedure) {
+    NodeRef word = first(r.expression);
+    NodeRef inputExpression = rest(r.expression) ? first(rest(r.expression)) : kNil;
+    bool missingInput = rest(r.expression) && first(rest(r.expression)) == gMissingInputs;
+    if (isOutputIndex(tailIndex)) {
+        setContext(word);
+        set(r.missingOutputCallee, kNil);
+        if (!missingInput &&
+            (vs == ValueStatus::BodyRequired || vs == ValueStatus::BodyAccepting)) {
+            r.valueStatus = ValueStatus::Required;
+            set(r.expression, inputExpression);
+            return LabelEvalTail;
+        }
+        if (!inProcedure) {
+            raiseError(ErrorKind::OnlyInProcedure, word);
+            return LabelSequenceLoop;
+        }
+        if (!missingInput && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting) {
+            r.valueStatus = ValueStatus::Required;
+            set(r.expression, inputExpression);
+            set(r.remaining, kNil);
+            return LabelEvalOwnFrame;
+        }
+        return LabelTailPosition; // evaluated normally: the primitive runs
+    }
+    if (tailIndex == indexMaybeOutput && !missingInput) {
+        set(r.expression, inputExpression);
+        r.valueStatus = ValueStatus::Accepting;
+        return LabelEvalTail;
+    }
+    if (tailIndex == indexStop) {
+        if (!inProcedure) {
+            raiseError(ErrorKind::OnlyInProcedure, word);
+            return LabelSequenceLoop;
+        }
+        return stopStep(vs);
+    }
+    return LabelTailPosition;
+}
+
+// Takes the next instruction of the sequence and decides how it runs.
+KESTREL_HOT std::uint32_t nextInstruction(Run&) {
+    if (r.stopState != StopState::Running || r.value != gUnbound || !r.remaining ||
+        r.remaining == gUnbound) {
+        return LabelContinue;
+    }
+    if (node(r.remaining).type == SourceLine) {
+        if (lineIsStale(third(r.remaining))) refreshStaleBody();
+        set(r.currentLine, third(r.remaining));
+        if (procedureIsStepped()) {
+            stepLine(r.currentLine);
+            if (throwing()) {
+                return LabelContinue;
+            }
+        }
+    }
+    set(r.expression, first(r.remaining));
+    set(r.remaining, rest(r.remaining));
+    const bool inProcedure = r.currentProcedure != kNil;
+    const ValueStatus vs = r.valueStatus;
+    // `if` and `ifelse` with a simple condition and literal lists: the chosen list's
+    // instructions take the call's place in the sequence, as the macro would put them.
+    if (isPairList(r.expression) && nodeType(third(r.expression)) == PrimMacro) {
+        runLiteralConditional(r.expression);
+        return LabelSequenceLoop;
+    }
+    // An ordinary primitive call that is not the last instruction needs no frame.
+    if (isSimpleCall(r.expression) && r.remaining && r.remaining != gUnbound &&
+        tailPrimitiveOf(first(r.remaining)) != indexStop) {
+        runSimpleInstruction(r.expression,
+                             vs == ValueStatus::Required || vs == ValueStatus::Accepting);
+        return LabelSequenceLoop;
+    }
+    // The same for the last instruction of a loop body, which would otherwise run in a
+    // frame of its own only to find that a loop body outputs nothing.
+    if (!r.remaining && vs == ValueStatus::LoopBody && isSimpleCall(r.expression)) {
+        set(r.missingOutputCallee, r.currentName);
+        runSimpleInstruction(r.expression, false);
+        return LabelSequenceLoop;
+    }
+    const std::uint32_t tailIndex = tailPrimitiveOf(r.expression);
+    if (tailIndex != UINT32_MAX) return tailPrimitive(tailIndex, vs, inProcedure);
+    return LabelTailPosition;
+}
+
+// An instruction that needs the dispatcher: in tail position it runs in place, else in a frame of
+// its own.
+KESTREL_HOT std::uint32_t placeInstruction(Run&) {
+    const bool inProcedure = r.currentProcedure != kNil;
+    const ValueStatus vs = r.valueStatus;
+    if (!r.remaining) {
+        if (vs != ValueStatus::BodyRequired && vs != ValueStatus::LoopBody) return LabelEvalTail;
+        set(r.missingOutputCallee, r.currentName);
+        set(r.remaining, gUnbound);
+        return LabelEvalOwnFrame;
+    }
+    if (tailPrimitiveOf(first(r.remaining)) == indexStop) {
+        if ((vs == ValueStatus::Instructions || vs == ValueStatus::BodyAccepting) && inProcedure) {
+            return LabelEvalTail;
+        }
+        if (vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting) {
+            set(r.missingOutputCallee, r.currentName);
+            return LabelEvalTail;
+        }
+    }
+    return LabelEvalOwnFrame;
+}
+
+// Tail position: the expression runs in place, without saving registers.
+KESTREL_HOT std::uint32_t runInPlace(Run&) {
+    r.tailFlag = 1;
+    return LabelEvalExpression;
+}
+
+// Saves the registers an instruction may change and runs it in a frame of its own.
+KESTREL_HOT std::uint32_t enterInstructionFrame(Run& run) {
+    run.stack.save(r.remaining, r.currentName);
+    run.stack.pushInt(r.testValue);
+    run.stack.pushInt(int(r.valueStatus));
+    run.stack.save(r.currentProcedure, r.previousProcedure);
+    run.stack.save(r.currentLine, r.previousLine);
+    run.stack.pushInt(std::int32_t(r.frameMark));
+    run.stack.save(r.procedure);
+    run.stack.save(r.slotValues, r.inputs);
+    r.frameMark = bindings.top();
+    r.tailFlag = 0;
+    run.pushPoint(PointAfterInstruction);
+    return LabelEvalExpression;
+}
+
+// Evaluates the expression: a datum, a variable, a simple call, or a call that collects its inputs.
+KESTREL_HOT std::uint32_t evaluateExpression(Run&) {
+    NodeRef e = r.expression;
+    std::uint16_t type = nodeType(e);
+    std::uint32_t label = LabelContinue;
+    if (type == QuotedWord) {
+        set(r.value, first(e));
+    } else if (type == ColonWord) {
+        NodeRef name = first(e);
+        NodeRef v = valueOf(name);
+        addRef(v);
+        while (v == gUnbound && !throwing())
+            v = assignRef(v, raiseError(ErrorKind::NoValue, name));
+        set(r.value, v);
+        dropRef(v);
+    } else if (type == Array) {
+        set(r.value, copyArray(e));
+    } else if (isSimpleCall(e)) {
+        NodeRef v = evaluateSimple(e);
+        set(r.value, v);
+    } else if (isPairList(e)) {
+        NodeRef word = first(e);
+        if (r.tailFlag == 1 && nodeType(word) == CaseWord && gFlagCounts.macros &&
+            hasFlag(word, ProcedureMacro) && isUserProcedure(procedureOf(word))) {
+            set(r.remaining, kNil);
+            return LabelEvalOwnFrame;
+        }
+        set(r.currentName, word);
+        if (!rest(e)) {
+            set(r.inputs, kNil);
+            label = LabelApply;
+        } else {
+            label = LabelCollectInputs;
+        }
+    } else {
+        set(r.value, e);
+    }
+    return label;
+}
+
+// Starts collecting the inputs of a call: all at once when they are simple, else one by one.
+KESTREL_HOT std::uint32_t startInputs(Run& run) {
+    std::uint32_t label = LabelCollectInputs;
+    // Inputs that are all simple can neither transfer control nor change the
+    // registers a collection saves: they are computed here, without a frame.
+    if (inputsAreSimple(rest(r.expression))) {
+        set(r.inputs, collectSimpleInputs(rest(r.expression), r.currentName));
+        set(r.remaining, kNil);
+        if (throwing()) {
+            set(r.value, gUnbound);
+            label = LabelContinue;
+        } else {
+            label = LabelApply;
+        }
+        return label;
+    }
+    run.stack.pushInt(r.tailFlag);
+    run.stack.pushInt(std::int32_t(r.frameMark));
+    run.stack.pushInt(int(r.valueStatus));
+    run.stack.pushInt(r.testValue);
+    run.stack.save(r.contextName, r.contextProcedure);
+    run.stack.save(r.contextLine, r.missingOutputCallee);
+    set(r.remaining, rest(r.expression));
+    set(r.inputs, kNil);
+    return LabelNextInput;
+}
+
+// Evaluates the next input of the call being collected.
+KESTREL_HOT std::uint32_t nextInput(Run& run) {
+    std::uint32_t label = LabelNextInput;
+    if (!r.remaining || throwing()) {
+        return LabelInputsDone;
+    }
+    NodeRef e = first(r.remaining);
+    if (e == gMissingInputs) {
+        raiseError(ErrorKind::NotEnoughInputs, r.currentName);
+        return LabelInputsDone;
+    }
+    if (isSimpleExpression(e)) {
+        NodeRef v = evaluateSimple(e);
+        addRef(v);
+        if (v == gUnbound && !throwing()) {
+            set(r.missingOutputName, isPairList(e) ? first(e) : e);
+            while (v == gUnbound && !throwing())
+                v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
+        }
+        if (!throwing()) pushList(v, r.inputs);
+        dropRef(v);
+        set(r.remaining, rest(r.remaining));
+        return label;
+    }
+    run.stack.save(r.inputs, r.slotValues);
+    run.stack.save(r.remaining, r.currentName);
+    run.stack.save(r.currentProcedure, r.previousProcedure);
+    run.stack.save(r.currentLine, r.previousLine);
+    r.frameMark = bindings.top();
+    r.tailFlag = -1;
+    r.valueStatus = ValueStatus::Required;
+    setContext(r.currentName);
+    set(r.missingOutputCallee, kNil);
+    set(r.expression, e);
+    run.pushPoint(PointAfterInput);
+    return LabelEvalExpression;
+}
+
+// An input has been evaluated in its own frame: restore and keep its value.
+KESTREL_HOT std::uint32_t afterInput(Run& run) {
+    unwindBindings(r.frameMark);
+    run.stack.restore(r.currentLine, r.previousLine);
+    run.stack.restore(r.currentProcedure, r.previousProcedure);
+    run.stack.restore(r.remaining, r.currentName);
+    run.stack.restore(r.inputs, r.slotValues);
+    // The name of the input's own call, for "%p didn't output to %p".
+    NodeRef input = first(r.remaining);
+    set(r.missingOutputName, isPairList(input) ? first(input) : input);
+    NodeRef v = r.value;
+    addRef(v);
+    while (v == gUnbound && !throwing())
+        v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
+    if (!throwing()) pushList(v, r.inputs);
+    dropRef(v);
+    set(r.value, gUnbound);
+    set(r.remaining, rest(r.remaining));
+    return LabelNextInput;
+}
+
+// All inputs are collected: restore the registers and apply.
+KESTREL_HOT std::uint32_t inputsDone(Run& run) {
+    run.stack.restore(r.contextLine, r.missingOutputCallee);
+    run.stack.restore(r.contextName, r.contextProcedure);
+    r.testValue = run.stack.popInt();
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    r.frameMark = BindingMark(run.stack.popInt());
+    r.tailFlag = run.stack.popInt();
+    if (throwing()) {
+        set(r.value, gUnbound);
+        return LabelContinue;
+    }
+    NodeRef reversed = reverseInPlace(r.inputs);
+    r.inputs = reversed;
+    addRef(reversed);
+    return LabelApply;
+}
+
+// Applies the current name to the inputs; a macro first arranges to run its result.
+KESTREL_HOT std::uint32_t startApply(Run& run) {
+    ++r.callCount;
+    set(r.procedure, nodeType(r.currentName) == CaseWord ? procedureOf(r.currentName) : gUnbound);
+    if (nodeType(r.procedure) == PrimMacro ||
+        (gFlagCounts.macros && nodeType(r.currentName) == CaseWord &&
+         hasFlag(r.currentName, ProcedureMacro))) {
+        run.stack.pushInt(int(r.valueStatus));
+        run.stack.pushInt(r.tailFlag);
+        run.stack.pushInt(isUserProcedure(r.procedure) ? 1 : 0);
+        r.valueStatus = ValueStatus::Required;
+        run.pushPoint(PointAfterMacro);
+    }
+    return LabelApplyProcedure;
+}
+
+// Calls a primitive, or starts a user procedure (stop check, trace, formals).
+KESTREL_HOT std::uint32_t applyProcedure(Run&) {
+    NodeRef p = r.procedure;
+    if (p == gUnbound) {
+        set(r.value, gUnbound);
+        NodeRef v = raiseError(ErrorKind::DontKnowHow, r.currentName);
+        set(r.value, v);
+        return LabelContinue;
+    }
+    if (nodeType(p) & FlagPrim) {
+        if (!throwing() && !gFlags.closing) {
+            NodeRef v;
+            if (!shortcutAnswer(p, r.inputs, v)) v = primitiveFunction(primitiveIndex(p))(r.inputs);
+            set(r.value, v);
+        } else {
+            set(r.value, gUnbound);
+        }
+        return LabelContinue;
+    }
+    if (checkStop(true)) return LabelContinue;
+    r.callTraced = symbolIsTraced(r.currentName);
+    if (r.callTraced) {
+        writeTraceIndent(r.traceDepth);
+        ++r.traceDepth;
+        writeFormatted(currentWriter(), "( %s ", {r.currentName});
+    }
+    r.bindMark = r.frameMark;
+    set(r.bindFormals, first(procedureText(p)));
+    set(r.bindInputs, r.inputs);
+    return LabelBindFormals;
+}
+
+// Binds the formals of the user procedure to its inputs, running default expressions as needed.
+KESTREL_HOT std::uint32_t bindFormals(Run& run) {
+    std::uint32_t label = LabelStartBody;
+    const bool tracing = r.callTraced;
+    while (r.bindFormals && !throwing()) {
+        NodeRef formal = first(r.bindFormals);
+        std::uint16_t type = nodeType(formal);
+        if (type & FlagNumber) break; // the default count ends the formals
+        NodeRef name = intern((type & FlagWord) ? formal : first(formal));
+        NodeRef bound;
+        if ((type & FlagWord) || (isPairList(formal) && rest(formal) && r.bindInputs)) {
+            if (!r.bindInputs) {
+                raiseError(ErrorKind::NotEnoughInputs, r.currentName);
+                break;
+            }
+            bound = first(r.bindInputs);
+            set(r.bindInputs, rest(r.bindInputs));
+        } else if (isPairList(formal) && !rest(formal)) {
+            bound = r.bindInputs; // the rest input takes them all
+            set(r.bindInputs, kNil);
+        } else {
+            // An optional input without a value: run its default expression.
+            run.stack.save(r.currentName, r.procedure);
+            run.stack.save(r.bindFormals, r.bindInputs);
+            run.stack.pushInt(std::int32_t(r.bindMark));
+            run.stack.save(r.inputs);
+            run.stack.save(r.remaining, r.instructionList);
+            run.stack.save(r.currentProcedure, r.previousProcedure);
+            run.stack.save(r.currentLine, r.previousLine);
+            run.stack.pushInt(std::int32_t(r.frameMark));
+            run.stack.save(r.slotValues);
+            run.stack.pushInt(int(r.valueStatus));
+            run.stack.pushInt(r.tailFlag);
+            run.stack.pushInt(r.testValue);
+            run.stack.pushInt(r.callTraced);
+            r.valueStatus = ValueStatus::Required;
+            r.tailFlag = 0;
+            r.frameMark = bindings.top();
+            set(r.instructionList, rest(formal));
+            run.pushPoint(PointAfterDefault);
+            label = PointRunSequence;
+            break;
+        }
+        addRef(bound);
+        bindVariable(name, r.bindMark);
+        setValue(name, bound);
+        if (tracing) {
+            writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(bound)});
+        }
+        dropRef(bound);
+        set(r.bindFormals, rest(r.bindFormals));
+    }
+    return label;
+}
+
+// A default expression has been evaluated: bind its value and go on with the formals.
+KESTREL_HOT std::uint32_t afterDefault(Run& run) {
+    unwindBindings(r.frameMark);
+    r.callTraced = run.stack.popInt() != 0;
+    r.testValue = run.stack.popInt();
+    r.tailFlag = run.stack.popInt();
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    run.stack.restore(r.slotValues);
+    r.frameMark = BindingMark(run.stack.popInt());
+    run.stack.restore(r.currentLine, r.previousLine);
+    run.stack.restore(r.currentProcedure, r.previousProcedure);
+    run.stack.restore(r.remaining, r.instructionList);
+    run.stack.restore(r.inputs);
+    r.bindMark = BindingMark(run.stack.popInt());
+    run.stack.restore(r.bindFormals, r.bindInputs);
+    run.stack.restore(r.currentName, r.procedure);
+    NodeRef v = r.value;
+    addRef(v);
+    while (v == gUnbound && !throwing())
+        v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
+    set(r.value, gUnbound);
+    if (!throwing()) {
+        NodeRef name = intern(first(first(r.bindFormals)));
+        bindVariable(name, r.bindMark);
+        setValue(name, v);
+        if (r.callTraced) writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(v)});
+        set(r.bindFormals, rest(r.bindFormals));
+    }
+    dropRef(v);
+    return LabelBindFormals;
+}
+
+// Runs the body of the user procedure, its inputs bound.
+KESTREL_HOT std::uint32_t startBody(Run& run) {
+    std::uint32_t label = LabelContinue;
+    set(r.bindFormals, kNil);
+    if (r.bindInputs && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
+    set(r.bindInputs, kNil);
+    if (throwing()) return label;
+    NodeRef name = r.currentName;
+    if (r.callTraced) {
+        currentWriter().write(")\n");
+        run.stack.save(name);
+        run.pushPoint(PointTraceExit);
+    }
+    set(r.value, gUnbound);
+    set(r.previousProcedure, r.currentProcedure);
+    if (nodeType(name) == CaseWord) set(r.currentProcedure, name);
+    set(r.previousLine, r.currentLine);
+    set(r.currentLine, kNil);
+    treeifyBody(name, r.procedure);
+    NodeRef body = rest(procedureText(r.procedure));
+    if (nodeType(body) != ProcTree || !rest(third(body))) return label;
+    set(r.remaining, rest(third(body)));
+    if (!throwing()) r.stopState = StopState::Running;
+    set(r.outputValue, gUnbound);
+    r.valueStatus = r.valueStatus == ValueStatus::Required    ? ValueStatus::BodyRequired
+                    : r.valueStatus == ValueStatus::Accepting ? ValueStatus::BodyAccepting
+                                                              : ValueStatus::Instructions;
+    return LabelSequenceLoop;
+}
+
+// An instruction run in its own frame has ended: restore, and settle stop, output and a value left
+// over.
+KESTREL_HOT std::uint32_t afterInstruction(Run& run) {
+    unwindBindings(r.frameMark);
+    run.stack.restore(r.slotValues, r.inputs);
+    run.stack.restore(r.procedure);
+    r.frameMark = BindingMark(run.stack.popInt());
+    run.stack.restore(r.currentLine, r.previousLine);
+    run.stack.restore(r.currentProcedure, r.previousProcedure);
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    const int savedTest = run.stack.popInt();
+    if (r.testSetHere)
+        r.testSetHere = false;
+    else
+        r.testValue = savedTest;
+    run.stack.restore(r.remaining, r.currentName);
+    const ValueStatus vs = r.valueStatus;
+    if (r.stopState == StopState::MacroReturn) {
+        set(r.remaining, concatenate(r.value, r.remaining));
+        set(r.value, gUnbound);
+        r.stopState = StopState::Running;
+        return LabelSequenceLoop;
+    }
+    if (vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting) {
+        if (r.stopState == StopState::Running || r.stopState == StopState::Stopping)
+            set(r.outputValue, gUnbound);
+        if (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting) {
+            const StopState was = r.stopState;
+            r.stopState = StopState::Running;
+            set(r.value, r.outputValue);
+            if (was == StopState::Stopping && vs == ValueStatus::Required) {
+                set(r.missingOutputName, gWords.stop);
+                raiseError(ErrorKind::DidntOutput, gWords.output);
+            } else if (was == StopState::Outputting &&
+                       (vs == ValueStatus::Instructions || vs == ValueStatus::Required)) {
+                set(r.missingOutputName, gWords.output);
+                raiseError(ErrorKind::DidntOutput, gWords.output);
+            }
+            return LabelContinue;
+        }
+    }
+    const bool valueUnwanted = vs == ValueStatus::Instructions || vs == ValueStatus::BodyRequired ||
+                               vs == ValueStatus::BodyAccepting || vs == ValueStatus::LoopBody;
+    if (r.value != gUnbound && valueUnwanted && !throwing()) {
+        raiseError(r.remaining ? ErrorKind::DontSayWhatToDo : ErrorKind::DontSayWhatToDoCaller,
+                   r.value);
+        set(r.value, gUnbound);
+    }
+    if (throwing() || (r.remaining && r.remaining != gUnbound)) {
+        if (r.remaining == gUnbound) set(r.remaining, kNil);
+        return LabelSequenceLoop;
+    }
+    if (r.remaining == gUnbound) set(r.remaining, kNil);
+    if (r.value == gUnbound && vs != ValueStatus::LoopBody && r.stopState == StopState::Running)
+        raiseError(ErrorKind::DidntOutput, kNil);
+    return LabelContinue;
+}
+
+// A traced procedure has ended: report its exit.
+KESTREL_HOT std::uint32_t traceExit(Run& run) {
+    NodeRef name = kNil;
+    run.stack.restore(name);
+    --r.traceDepth;
+    if (!throwing()) {
+        writeTraceIndent(r.traceDepth);
+        if (r.value == gUnbound)
+            writeFormatted(currentWriter(), "%p%t\n", {name}, {localise(" stops")});
+        else
+            writeFormatted(currentWriter(), "%p", {name});
+        if (r.value != gUnbound) {
+            writeFormatted(currentWriter(), localise(" outputs %s"), {quoteIfNeeded(r.value)});
+            currentWriter().write("\n");
+        }
+    }
+    dropRef(name);
+    return LabelContinue;
+}
+
+// A macro has output its result: run it in the caller's place.
+KESTREL_HOT std::uint32_t afterMacro(Run& run) {
+    const bool userMacro = run.stack.popInt() != 0;
+    r.tailFlag = run.stack.popInt();
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    std::uint32_t label = LabelContinue;
+    if (gFlags.closing) { // the primitive was skipped: nothing to run
+        set(r.value, gUnbound);
+        return label;
+    }
+    NodeRef v = r.value;
+    addRef(v);
+    while (!isList(v) && nodeType(v) != ContinuationMark && !throwing())
+        v = assignRef(v, raiseError(ErrorKind::MacroNotList, v));
+    set(r.value, v);
+    dropRef(v);
+    if (throwing()) {
+        set(r.value, gUnbound);
+        return label;
+    }
+    if (nodeType(r.value) == ContinuationMark) {
+        label = first(r.value);
+        set(r.value, rest(r.value));
+        return label;
+    }
+    if (r.tailFlag != 0) {
+        // An expansion run in place belongs to the caller: a user macro's own
+        // inputs and locals, procedure and line end before it runs.
+        if (userMacro && r.tailFlag == -1) {
+            unwindBindings(r.frameMark);
+            set(r.currentProcedure, r.previousProcedure);
+            set(r.currentLine, r.previousLine);
+        }
+        set(r.instructionList, r.value);
+        return PointRunSequence;
+    }
+    NodeRef tree = buildTree(r.value);
+    r.stopState = StopState::MacroReturn;
+    set(r.value, nodeType(tree) == ProcTree ? rest(third(tree)) : kNil);
+    return label;
+}
+
+// `apply` of a procedure name, a procedure text or a template to an input list.
+KESTREL_HOT std::uint32_t applyMark(Run& run) {
+    std::uint32_t label = LabelContinue;
+    NodeRef data = r.value;
+    addRef(data);
+    set(r.value, gUnbound);
+    NodeRef proc = first(data), ins = first(rest(data));
+    addRef(proc);
+    addRef(ins);
+    auto unusable = [](NodeRef p) {
+        std::uint16_t t = nodeType(p);
+        return t == Array || !(t & (FlagWord | FlagList)) || p == kNil;
+    };
+    while (unusable(proc) && !throwing())
+        proc = assignRef(proc, raiseError(ErrorKind::ApplyBadInput, proc));
+    while (!isList(ins) && !throwing())
+        ins = assignRef(ins, raiseError(ErrorKind::ApplyBadInput, ins));
+    if (!throwing()) {
+        const bool inTail = r.tailFlag == 1;
+        if (nodeType(proc) & FlagWord) {
+            NodeRef name = intern(proc);
+            NodeRef p = procedureOf(name);
+            std::int32_t count = listLength(ins), minimum = 0, maximum = -1;
+            bool special = false;
+            if (nodeType(p) & FlagPrim) {
+                minimum = primitiveMin(p) == 512 ? 0 : primitiveMin(p);
+                maximum = primitiveMax(p);
+                special = primitiveDefault(p) < 0;
+            } else if (isUserProcedure(p)) {
+                minimum = procedureMin(p);
+                maximum = procedureMax(p);
+            }
+            if (p == gUnbound || special) {
+                set(r.value, raiseError(ErrorKind::DontKnowHowSpecial, name));
+            } else if (count < minimum) {
+                raiseError(ErrorKind::NotEnoughInputs, name);
+            } else if (maximum >= 0 && count > maximum) {
+                raiseError(ErrorKind::TooMuchInParens, kNil);
+            } else {
+                set(r.currentName, name);
+                set(r.inputs, ins);
+                label = LabelApply;
+            }
+        } else if (isList(first(proc)) && rest(proc) && isList(first(rest(proc)))) {
+            NodeRef record = procedureFromText(proc, kNil);
+            if (record != gUnbound) {
+                set(r.currentName, proc);
+                set(r.procedure, record);
+                set(r.inputs, ins);
+                label = LabelApplyProcedure;
+            }
+        } else {
+            if (!inTail) {
+                run.stack.pushInt(int(r.valueStatus));
+                run.stack.pushInt(std::int32_t(r.frameMark));
+                run.stack.pushInt(std::int32_t(bindings.top()));
+                run.pushPoint(PointUnwindTemplate);
+                r.valueStatus = ValueStatus::Accepting;
+                r.frameMark = bindings.top();
+            }
+            if (isList(first(proc))) {
+                // Explicit slots: the names become local and take the inputs in order.
+                r.tailFlag = 0;
+                NodeRef in = ins;
+                const BindingMark mark = bindings.top();
+                for (NodeRef n = first(proc); isPairList(n) && !throwing(); n = rest(n)) {
+                    if (!in) {
+                        raiseError(ErrorKind::NotEnoughInputs, proc);
+                        break;
+                    }
+                    NodeRef name = intern(first(n));
+                    bindVariable(name, mark);
+                    setValue(name, first(in));
+                    in = rest(in);
+                }
+                if (in && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
+                r.frameMark = bindings.top();
+                set(r.instructionList, rest(proc));
+            } else {
+                set(r.slotValues, ins);
+                set(r.instructionList, proc);
+            }
+            if (!throwing()) label = PointRunSequence;
+        }
+    }
+    dropRef(proc);
+    dropRef(ins);
+    dropRef(data);
+    return label;
+}
+
+// A template applied outside tail position has ended: undo its bindings.
+KESTREL_HOT std::uint32_t unwindTemplate(Run& run) {
+    const BindingMark mark = BindingMark(run.stack.popInt());
+    const BindingMark outer = BindingMark(run.stack.popInt());
+    unwindBindings(mark);
+    r.frameMark = outer;
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    return LabelContinue;
+}
+
+// `runresult`: runs the list accepting a value.
+KESTREL_HOT std::uint32_t startRunResult(Run& run) {
+    run.stack.pushInt(int(r.valueStatus));
+    r.valueStatus = ValueStatus::Accepting;
+    set(r.instructionList, r.value);
+    run.pushPoint(PointRunResultDone);
+    return PointRunSequence;
+}
+
+// The list of `runresult` has ended: output its value in a list.
+KESTREL_HOT std::uint32_t runResultDone(Run& run) {
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    if (throwing())
+        set(r.value, gUnbound);
+    else
+        set(r.value, r.value == gUnbound ? kNil : makeList(r.value));
+    return LabelContinue;
+}
+
+// `repeat` and `forever`: saves the outer loop and starts counting.
+KESTREL_HOT std::uint32_t startLoop(Run& run) {
+    run.stack.pushInt(r.loopCount);
+    run.stack.save(r.loopList);
+    run.stack.pushInt(r.repeatCount);
+    NodeRef data = r.value;
+    r.loopCount = integerOr(first(data), 0);
+    set(r.loopList, rest(data));
+    set(r.value, gUnbound);
+    r.repeatCount = 0;
+    return LabelLoopNextPass;
+}
+
+// Runs the next pass of the loop, the frameless way when the body allows it.
+KESTREL_HOT std::uint32_t nextLoopPass(Run& run) {
+    if (r.loopCount == 0 || runSimplePasses()) {
+        return LabelLoopEnd;
+    }
+    ++r.repeatCount;
+    run.stack.save(r.loopList);
+    run.stack.pushInt(std::int32_t(r.frameMark));
+    run.stack.pushInt(r.loopCount);
+    run.stack.pushInt(r.repeatCount);
+    run.stack.pushInt(int(r.valueStatus));
+    run.stack.pushInt(r.tailFlag);
+    r.valueStatus = ValueStatus::LoopBody;
+    set(r.instructionList, r.loopList);
+    run.pushPoint(PointLoopPass);
+    return PointRunSequence;
+}
+
+// A pass has ended: restore, settle a stop or output, and check for a stop request.
+KESTREL_HOT std::uint32_t afterLoopPass(Run& run) {
+    if (r.value != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, r.value);
+    set(r.value, gUnbound);
+    r.tailFlag = run.stack.popInt();
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    r.repeatCount = run.stack.popInt();
+    r.loopCount = run.stack.popInt();
+    r.frameMark = BindingMark(run.stack.popInt());
+    run.stack.restore(r.loopList);
+    std::uint32_t label = LabelLoopNextPass;
+    const ValueStatus vs = r.valueStatus;
+    if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
+        (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {
+        r.stopState = StopState::Running;
+        set(r.value, r.outputValue);
+        return LabelLoopEnd;
+    }
+    if (r.loopCount > 0) --r.loopCount;
+    if (checkStop(true) || r.stopState != StopState::Running) label = LabelLoopEnd;
+    return label;
+}
+
+// The loop has ended: the outer loop's count comes back.
+KESTREL_HOT std::uint32_t endLoop(Run& run) {
+    r.repeatCount = run.stack.popInt();
+    run.stack.restore(r.loopList);
+    r.loopCount = run.stack.popInt();
+    return LabelContinue;
+}
+
+// `catch`: runs the list under the tag.
+KESTREL_HOT std::uint32_t startCatch(Run& run) {
+    NodeRef data = r.value;
+    NodeRef tag = first(data);
+    if (gWords.error.matches(tag)) ++r.errorCatchDepth;
+    run.stack.save(tag);
+    run.stack.save(r.contextName, r.contextProcedure);
+    run.stack.save(r.contextLine, r.missingOutputCallee);
+    run.stack.pushInt(int(r.valueStatus));
+    run.stack.pushInt(r.tailFlag);
+    r.valueStatus = ValueStatus::Accepting;
+    set(r.instructionList, rest(data));
+    set(r.value, gUnbound);
+    run.pushPoint(PointCatchDone);
+    return PointRunSequence;
+}
+
+// The list of `catch` has ended: settle an output, and end a throw of this tag.
+KESTREL_HOT std::uint32_t catchDone(Run& run) {
+    r.tailFlag = run.stack.popInt();
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    run.stack.restore(r.contextLine, r.missingOutputCallee);
+    run.stack.restore(r.contextName, r.contextProcedure);
+    NodeRef tag = kNil;
+    run.stack.restore(tag);
+    const ValueStatus vs = r.valueStatus;
+    const bool pending = r.stopState == StopState::Stopping || r.stopState == StopState::Outputting;
+    const bool valueUnwanted = r.stopState == StopState::Outputting && r.outputValue != gUnbound &&
+                               (vs == ValueStatus::Instructions || vs == ValueStatus::Required);
+    // An output that no caller can take is refused here, tail position or not.
+    if (pending && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
+        (r.tailFlag != 0 || valueUnwanted)) {
+        r.stopState = StopState::Running;
+        set(r.value, r.outputValue);
+        if (valueUnwanted) {
+            raiseError(ErrorKind::DontSayWhatToDoCaller, r.value);
+            set(r.value, gUnbound);
+        }
+    }
+    const bool isError = gWords.error.matches(tag);
+    if (isError) --r.errorCatchDepth;
+    if (throwing() && (compareWords(r.throwTag, tag, true) == 0 ||
+                       (isError && gWords.error.matches(r.throwTag)))) {
+        set(r.throwTag, gUnbound);
+        r.stopState = StopState::Running;
+        set(r.value, r.outputValue);
+    }
+    dropRef(tag);
+    return LabelContinue;
+}
+
 } // namespace
 
 // Nested runs (the error action, pause, a file loading a file) use the host stack; a chain
@@ -1183,12 +2039,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
     const BindingMark entryMark = bindings.top();
     r.frameMark = entryMark;
 
-    ControlStack stack;
-    std::uint32_t resume = PointDone;
-    auto pushPoint = [&](std::uint32_t point) {
-        stack.pushInt(std::int32_t(resume));
-        resume = point;
-    };
+    Run run;
 
     set(r.instructionList, list);
     set(r.value, gUnbound);
@@ -1196,12 +2047,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
 
     for (;;) {
         switch (label) {
-        case LabelContinue: {
-            std::uint32_t taken = resume;
-            if (taken != PointDone) resume = std::uint32_t(stack.popInt());
-            label = taken;
-            break;
-        }
+        case LabelContinue: label = run.continueAt(); break;
 
         case PointDone: {
             unwindBindings(entryMark);
@@ -1221,858 +2067,36 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
             return result;
         }
 
-        case PointRunLine:
-            set(r.currentLine, r.instructionList);
-            pushPoint(PointEndOfLine);
-            label = PointRunSequence;
-            break;
-
-        case PointEndOfLine:
-            if (r.value != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, r.value);
-            set(r.value, gUnbound);
-            label = LabelContinue;
-            break;
-
-        case PointRunSequence: {
-            NodeRef tree = buildTree(r.instructionList);
-            set(r.value, gUnbound);
-            if (nodeType(tree) != ProcTree) {
-                label = LabelContinue;
-                break;
-            }
-            set(r.remaining, rest(third(tree)));
-            label = LabelSequenceLoop;
-            break;
-        }
-
-        case LabelSequenceLoop: {
-            if (r.stopState != StopState::Running || r.value != gUnbound || !r.remaining ||
-                r.remaining == gUnbound) {
-                label = LabelContinue;
-                break;
-            }
-            if (node(r.remaining).type == SourceLine) {
-                if (lineIsStale(third(r.remaining))) refreshStaleBody();
-                set(r.currentLine, third(r.remaining));
-                if (procedureIsStepped()) {
-                    stepLine(r.currentLine);
-                    if (throwing()) {
-                        label = LabelContinue;
-                        break;
-                    }
-                }
-            }
-            set(r.expression, first(r.remaining));
-            set(r.remaining, rest(r.remaining));
-            const bool inProcedure = r.currentProcedure != kNil;
-            const ValueStatus vs = r.valueStatus;
-            // `if` and `ifelse` with a simple condition and literal lists: the chosen list's
-            // instructions take the call's place in the sequence, as the macro would put them.
-            if (isPairList(r.expression) && nodeType(third(r.expression)) == PrimMacro) {
-                runLiteralConditional(r.expression);
-                label = LabelSequenceLoop;
-                break;
-            }
-            // An ordinary primitive call that is not the last instruction needs no frame.
-            if (isSimpleCall(r.expression) && r.remaining && r.remaining != gUnbound &&
-                tailPrimitiveOf(first(r.remaining)) != indexStop) {
-                runSimpleInstruction(r.expression,
-                                     vs == ValueStatus::Required || vs == ValueStatus::Accepting);
-                label = LabelSequenceLoop;
-                break;
-            }
-            // The same for the last instruction of a loop body, which would otherwise run in a
-            // frame of its own only to find that a loop body outputs nothing.
-            if (!r.remaining && vs == ValueStatus::LoopBody && isSimpleCall(r.expression)) {
-                set(r.missingOutputCallee, r.currentName);
-                runSimpleInstruction(r.expression, false);
-                label = LabelSequenceLoop;
-                break;
-            }
-            // 5. The tail primitives.
-            std::uint32_t tailIndex = tailPrimitiveOf(r.expression);
-            if (tailIndex != UINT32_MAX) {
-                NodeRef word = first(r.expression);
-                NodeRef inputExpression = rest(r.expression) ? first(rest(r.expression)) : kNil;
-                bool missingInput =
-                    rest(r.expression) && first(rest(r.expression)) == gMissingInputs;
-                if (isOutputIndex(tailIndex)) {
-                    setContext(word);
-                    set(r.missingOutputCallee, kNil);
-                    if (!missingInput &&
-                        (vs == ValueStatus::BodyRequired || vs == ValueStatus::BodyAccepting)) {
-                        r.valueStatus = ValueStatus::Required;
-                        set(r.expression, inputExpression);
-                        label = LabelEvalTail;
-                        break;
-                    }
-                    if (!inProcedure) {
-                        raiseError(ErrorKind::OnlyInProcedure, word);
-                        label = LabelSequenceLoop;
-                        break;
-                    }
-                    if (!missingInput && vs != ValueStatus::LoopBody &&
-                        vs != ValueStatus::Accepting) {
-                        r.valueStatus = ValueStatus::Required;
-                        set(r.expression, inputExpression);
-                        set(r.remaining, kNil);
-                        label = LabelEvalOwnFrame;
-                        break;
-                    }
-                    label = LabelTailPosition; // evaluated normally: the primitive runs
-                    break;
-                }
-                if (tailIndex == indexMaybeOutput && !missingInput) {
-                    set(r.expression, inputExpression);
-                    r.valueStatus = ValueStatus::Accepting;
-                    label = LabelEvalTail;
-                    break;
-                }
-                if (tailIndex == indexStop) {
-                    if (!inProcedure) {
-                        raiseError(ErrorKind::OnlyInProcedure, word);
-                        label = LabelSequenceLoop;
-                        break;
-                    }
-                    switch (vs) {
-                    case ValueStatus::Instructions:
-                    case ValueStatus::BodyAccepting: label = LabelContinue; break;
-                    case ValueStatus::Required:
-                    case ValueStatus::BodyRequired:
-                        set(r.missingOutputCallee, r.currentName);
-                        label = LabelContinue;
-                        break;
-                    case ValueStatus::LoopBody: label = LabelTailPosition; break;
-                    case ValueStatus::Accepting:
-                        set(r.missingOutputCallee, r.currentName);
-                        label = LabelEvalTail;
-                        break;
-                    }
-                    break;
-                }
-            }
-            label = LabelTailPosition;
-            break;
-        }
-
-        case LabelTailPosition: {
-            // 6. Tail position.
-            const bool inProcedure = r.currentProcedure != kNil;
-            const ValueStatus vs = r.valueStatus;
-            if (!r.remaining) {
-                if (vs == ValueStatus::BodyRequired || vs == ValueStatus::LoopBody) {
-                    set(r.missingOutputCallee, r.currentName);
-                    set(r.remaining, gUnbound);
-                    label = LabelEvalOwnFrame;
-                } else {
-                    label = LabelEvalTail;
-                }
-                break;
-            }
-            if (tailPrimitiveOf(first(r.remaining)) == indexStop) {
-                if ((vs == ValueStatus::Instructions || vs == ValueStatus::BodyAccepting) &&
-                    inProcedure) {
-                    label = LabelEvalTail;
-                    break;
-                }
-                if (vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting) {
-                    set(r.missingOutputCallee, r.currentName);
-                    label = LabelEvalTail;
-                    break;
-                }
-            }
-            label = LabelEvalOwnFrame;
-            break;
-        }
-
-        case LabelEvalTail:
-            r.tailFlag = 1;
-            label = LabelEvalExpression;
-            break;
-
-        case LabelEvalOwnFrame:
-            stack.save(r.remaining, r.currentName);
-            stack.pushInt(r.testValue);
-            stack.pushInt(int(r.valueStatus));
-            stack.save(r.currentProcedure, r.previousProcedure);
-            stack.save(r.currentLine, r.previousLine);
-            stack.pushInt(std::int32_t(r.frameMark));
-            stack.save(r.procedure);
-            stack.save(r.slotValues, r.inputs);
-            r.frameMark = bindings.top();
-            r.tailFlag = 0;
-            pushPoint(PointAfterInstruction);
-            label = LabelEvalExpression;
-            break;
-
-        case LabelEvalExpression: {
-            NodeRef e = r.expression;
-            std::uint16_t type = nodeType(e);
-            label = LabelContinue;
-            if (type == QuotedWord) {
-                set(r.value, first(e));
-            } else if (type == ColonWord) {
-                NodeRef name = first(e);
-                NodeRef v = valueOf(name);
-                addRef(v);
-                while (v == gUnbound && !throwing())
-                    v = assignRef(v, raiseError(ErrorKind::NoValue, name));
-                set(r.value, v);
-                dropRef(v);
-            } else if (type == Array) {
-                set(r.value, copyArray(e));
-            } else if (isSimpleCall(e)) {
-                NodeRef v = evaluateSimple(e);
-                set(r.value, v);
-            } else if (isPairList(e)) {
-                NodeRef word = first(e);
-                if (r.tailFlag == 1 && nodeType(word) == CaseWord && gFlagCounts.macros &&
-                    hasFlag(word, ProcedureMacro) && isUserProcedure(procedureOf(word))) {
-                    set(r.remaining, kNil);
-                    label = LabelEvalOwnFrame;
-                    break;
-                }
-                set(r.currentName, word);
-                if (!rest(e)) {
-                    set(r.inputs, kNil);
-                    label = LabelApply;
-                } else {
-                    label = LabelCollectInputs;
-                }
-            } else {
-                set(r.value, e);
-            }
-            break;
-        }
-
-        case LabelCollectInputs:
-            // Inputs that are all simple can neither transfer control nor change the
-            // registers a collection saves: they are computed here, without a frame.
-            if (inputsAreSimple(rest(r.expression))) {
-                set(r.inputs, collectSimpleInputs(rest(r.expression), r.currentName));
-                set(r.remaining, kNil);
-                if (throwing()) {
-                    set(r.value, gUnbound);
-                    label = LabelContinue;
-                } else {
-                    label = LabelApply;
-                }
-                break;
-            }
-            stack.pushInt(r.tailFlag);
-            stack.pushInt(std::int32_t(r.frameMark));
-            stack.pushInt(int(r.valueStatus));
-            stack.pushInt(r.testValue);
-            stack.save(r.contextName, r.contextProcedure);
-            stack.save(r.contextLine, r.missingOutputCallee);
-            set(r.remaining, rest(r.expression));
-            set(r.inputs, kNil);
-            label = LabelNextInput;
-            break;
-
-        case LabelNextInput: {
-            if (!r.remaining || throwing()) {
-                label = LabelInputsDone;
-                break;
-            }
-            NodeRef e = first(r.remaining);
-            if (e == gMissingInputs) {
-                raiseError(ErrorKind::NotEnoughInputs, r.currentName);
-                label = LabelInputsDone;
-                break;
-            }
-            if (isSimpleExpression(e)) {
-                NodeRef v = evaluateSimple(e);
-                addRef(v);
-                if (v == gUnbound && !throwing()) {
-                    set(r.missingOutputName, isPairList(e) ? first(e) : e);
-                    while (v == gUnbound && !throwing())
-                        v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
-                }
-                if (!throwing()) pushList(v, r.inputs);
-                dropRef(v);
-                set(r.remaining, rest(r.remaining));
-                break;
-            }
-            stack.save(r.inputs, r.slotValues);
-            stack.save(r.remaining, r.currentName);
-            stack.save(r.currentProcedure, r.previousProcedure);
-            stack.save(r.currentLine, r.previousLine);
-            r.frameMark = bindings.top();
-            r.tailFlag = -1;
-            r.valueStatus = ValueStatus::Required;
-            setContext(r.currentName);
-            set(r.missingOutputCallee, kNil);
-            set(r.expression, e);
-            pushPoint(PointAfterInput);
-            label = LabelEvalExpression;
-            break;
-        }
-
-        case PointAfterInput: {
-            unwindBindings(r.frameMark);
-            stack.restore(r.currentLine, r.previousLine);
-            stack.restore(r.currentProcedure, r.previousProcedure);
-            stack.restore(r.remaining, r.currentName);
-            stack.restore(r.inputs, r.slotValues);
-            // The name of the input's own call, for "%p didn't output to %p".
-            NodeRef input = first(r.remaining);
-            set(r.missingOutputName, isPairList(input) ? first(input) : input);
-            NodeRef v = r.value;
-            addRef(v);
-            while (v == gUnbound && !throwing())
-                v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
-            if (!throwing()) pushList(v, r.inputs);
-            dropRef(v);
-            set(r.value, gUnbound);
-            set(r.remaining, rest(r.remaining));
-            label = LabelNextInput;
-            break;
-        }
-
-        case LabelInputsDone: {
-            stack.restore(r.contextLine, r.missingOutputCallee);
-            stack.restore(r.contextName, r.contextProcedure);
-            r.testValue = stack.popInt();
-            r.valueStatus = ValueStatus(stack.popInt());
-            r.frameMark = BindingMark(stack.popInt());
-            r.tailFlag = stack.popInt();
-            if (throwing()) {
-                set(r.value, gUnbound);
-                label = LabelContinue;
-                break;
-            }
-            NodeRef reversed = reverseInPlace(r.inputs);
-            r.inputs = reversed;
-            addRef(reversed);
-            label = LabelApply;
-            break;
-        }
-
-        case LabelApply:
-            ++r.callCount;
-            set(r.procedure,
-                nodeType(r.currentName) == CaseWord ? procedureOf(r.currentName) : gUnbound);
-            if (nodeType(r.procedure) == PrimMacro ||
-                (gFlagCounts.macros && nodeType(r.currentName) == CaseWord &&
-                 hasFlag(r.currentName, ProcedureMacro))) {
-                stack.pushInt(int(r.valueStatus));
-                stack.pushInt(r.tailFlag);
-                stack.pushInt(isUserProcedure(r.procedure) ? 1 : 0);
-                r.valueStatus = ValueStatus::Required;
-                pushPoint(PointAfterMacro);
-            }
-            label = LabelApplyProcedure;
-            break;
-
-        case LabelApplyProcedure: {
-            NodeRef p = r.procedure;
-            label = LabelContinue;
-            if (p == gUnbound) {
-                set(r.value, gUnbound);
-                NodeRef v = raiseError(ErrorKind::DontKnowHow, r.currentName);
-                set(r.value, v);
-                break;
-            }
-            if (nodeType(p) & FlagPrim) {
-                if (!throwing() && !gFlags.closing) {
-                    NodeRef v;
-                    if (!shortcutAnswer(p, r.inputs, v))
-                        v = primitiveFunction(primitiveIndex(p))(r.inputs);
-                    set(r.value, v);
-                } else {
-                    set(r.value, gUnbound);
-                }
-                break;
-            }
-            if (checkStop(true)) break;
-            r.callTraced = symbolIsTraced(r.currentName);
-            if (r.callTraced) {
-                writeTraceIndent(r.traceDepth);
-                ++r.traceDepth;
-                writeFormatted(currentWriter(), "( %s ", {r.currentName});
-            }
-            r.bindMark = r.frameMark;
-            set(r.bindFormals, first(procedureText(p)));
-            set(r.bindInputs, r.inputs);
-            label = LabelBindFormals;
-            break;
-        }
-
-        case LabelBindFormals: {
-            label = LabelStartBody;
-            const bool tracing = r.callTraced;
-            while (r.bindFormals && !throwing()) {
-                NodeRef formal = first(r.bindFormals);
-                std::uint16_t type = nodeType(formal);
-                if (type & FlagNumber) break; // the default count ends the formals
-                NodeRef name = intern((type & FlagWord) ? formal : first(formal));
-                NodeRef bound;
-                if ((type & FlagWord) || (isPairList(formal) && rest(formal) && r.bindInputs)) {
-                    if (!r.bindInputs) {
-                        raiseError(ErrorKind::NotEnoughInputs, r.currentName);
-                        break;
-                    }
-                    bound = first(r.bindInputs);
-                    set(r.bindInputs, rest(r.bindInputs));
-                } else if (isPairList(formal) && !rest(formal)) {
-                    bound = r.bindInputs; // the rest input takes them all
-                    set(r.bindInputs, kNil);
-                } else {
-                    // An optional input without a value: run its default expression.
-                    stack.save(r.currentName, r.procedure);
-                    stack.save(r.bindFormals, r.bindInputs);
-                    stack.pushInt(std::int32_t(r.bindMark));
-                    stack.save(r.inputs);
-                    stack.save(r.remaining, r.instructionList);
-                    stack.save(r.currentProcedure, r.previousProcedure);
-                    stack.save(r.currentLine, r.previousLine);
-                    stack.pushInt(std::int32_t(r.frameMark));
-                    stack.save(r.slotValues);
-                    stack.pushInt(int(r.valueStatus));
-                    stack.pushInt(r.tailFlag);
-                    stack.pushInt(r.testValue);
-                    stack.pushInt(r.callTraced);
-                    r.valueStatus = ValueStatus::Required;
-                    r.tailFlag = 0;
-                    r.frameMark = bindings.top();
-                    set(r.instructionList, rest(formal));
-                    pushPoint(PointAfterDefault);
-                    label = PointRunSequence;
-                    break;
-                }
-                addRef(bound);
-                bindVariable(name, r.bindMark);
-                setValue(name, bound);
-                if (tracing) {
-                    writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(bound)});
-                }
-                dropRef(bound);
-                set(r.bindFormals, rest(r.bindFormals));
-            }
-            break;
-        }
-
-        case PointAfterDefault: {
-            unwindBindings(r.frameMark);
-            r.callTraced = stack.popInt() != 0;
-            r.testValue = stack.popInt();
-            r.tailFlag = stack.popInt();
-            r.valueStatus = ValueStatus(stack.popInt());
-            stack.restore(r.slotValues);
-            r.frameMark = BindingMark(stack.popInt());
-            stack.restore(r.currentLine, r.previousLine);
-            stack.restore(r.currentProcedure, r.previousProcedure);
-            stack.restore(r.remaining, r.instructionList);
-            stack.restore(r.inputs);
-            r.bindMark = BindingMark(stack.popInt());
-            stack.restore(r.bindFormals, r.bindInputs);
-            stack.restore(r.currentName, r.procedure);
-            NodeRef v = r.value;
-            addRef(v);
-            while (v == gUnbound && !throwing())
-                v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
-            set(r.value, gUnbound);
-            if (!throwing()) {
-                NodeRef name = intern(first(first(r.bindFormals)));
-                bindVariable(name, r.bindMark);
-                setValue(name, v);
-                if (r.callTraced) writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(v)});
-                set(r.bindFormals, rest(r.bindFormals));
-            }
-            dropRef(v);
-            label = LabelBindFormals;
-            break;
-        }
-
-        case LabelStartBody: {
-            label = LabelContinue;
-            set(r.bindFormals, kNil);
-            if (r.bindInputs && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
-            set(r.bindInputs, kNil);
-            if (throwing()) break;
-            NodeRef name = r.currentName;
-            if (r.callTraced) {
-                currentWriter().write(")\n");
-                stack.save(name);
-                pushPoint(PointTraceExit);
-            }
-            set(r.value, gUnbound);
-            set(r.previousProcedure, r.currentProcedure);
-            if (nodeType(name) == CaseWord) set(r.currentProcedure, name);
-            set(r.previousLine, r.currentLine);
-            set(r.currentLine, kNil);
-            treeifyBody(name, r.procedure);
-            NodeRef body = rest(procedureText(r.procedure));
-            if (nodeType(body) != ProcTree || !rest(third(body))) break;
-            set(r.remaining, rest(third(body)));
-            if (!throwing()) r.stopState = StopState::Running;
-            set(r.outputValue, gUnbound);
-            r.valueStatus = r.valueStatus == ValueStatus::Required    ? ValueStatus::BodyRequired
-                            : r.valueStatus == ValueStatus::Accepting ? ValueStatus::BodyAccepting
-                                                                      : ValueStatus::Instructions;
-            label = LabelSequenceLoop;
-            break;
-        }
-
-        case PointAfterInstruction: {
-            unwindBindings(r.frameMark);
-            stack.restore(r.slotValues, r.inputs);
-            stack.restore(r.procedure);
-            r.frameMark = BindingMark(stack.popInt());
-            stack.restore(r.currentLine, r.previousLine);
-            stack.restore(r.currentProcedure, r.previousProcedure);
-            r.valueStatus = ValueStatus(stack.popInt());
-            const int savedTest = stack.popInt();
-            if (r.testSetHere)
-                r.testSetHere = false;
-            else
-                r.testValue = savedTest;
-            stack.restore(r.remaining, r.currentName);
-            const ValueStatus vs = r.valueStatus;
-            if (r.stopState == StopState::MacroReturn) {
-                set(r.remaining, concatenate(r.value, r.remaining));
-                set(r.value, gUnbound);
-                r.stopState = StopState::Running;
-                label = LabelSequenceLoop;
-                break;
-            }
-            if (vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting) {
-                if (r.stopState == StopState::Running || r.stopState == StopState::Stopping)
-                    set(r.outputValue, gUnbound);
-                if (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting) {
-                    const StopState was = r.stopState;
-                    r.stopState = StopState::Running;
-                    set(r.value, r.outputValue);
-                    if (was == StopState::Stopping && vs == ValueStatus::Required) {
-                        set(r.missingOutputName, gWords.stop);
-                        raiseError(ErrorKind::DidntOutput, gWords.output);
-                    } else if (was == StopState::Outputting &&
-                               (vs == ValueStatus::Instructions || vs == ValueStatus::Required)) {
-                        set(r.missingOutputName, gWords.output);
-                        raiseError(ErrorKind::DidntOutput, gWords.output);
-                    }
-                    label = LabelContinue;
-                    break;
-                }
-            }
-            const bool valueUnwanted =
-                vs == ValueStatus::Instructions || vs == ValueStatus::BodyRequired ||
-                vs == ValueStatus::BodyAccepting || vs == ValueStatus::LoopBody;
-            if (r.value != gUnbound && valueUnwanted && !throwing()) {
-                raiseError(r.remaining ? ErrorKind::DontSayWhatToDo
-                                       : ErrorKind::DontSayWhatToDoCaller,
-                           r.value);
-                set(r.value, gUnbound);
-            }
-            if (throwing() || (r.remaining && r.remaining != gUnbound)) {
-                if (r.remaining == gUnbound) set(r.remaining, kNil);
-                label = LabelSequenceLoop;
-                break;
-            }
-            if (r.remaining == gUnbound) set(r.remaining, kNil);
-            if (r.value == gUnbound && vs != ValueStatus::LoopBody &&
-                r.stopState == StopState::Running)
-                raiseError(ErrorKind::DidntOutput, kNil);
-            label = LabelContinue;
-            break;
-        }
-
-        case PointTraceExit: {
-            NodeRef name = kNil;
-            stack.restore(name);
-            --r.traceDepth;
-            if (!throwing()) {
-                writeTraceIndent(r.traceDepth);
-                if (r.value == gUnbound)
-                    writeFormatted(currentWriter(), "%p%t\n", {name}, {localise(" stops")});
-                else
-                    writeFormatted(currentWriter(), "%p", {name});
-                if (r.value != gUnbound) {
-                    writeFormatted(currentWriter(), localise(" outputs %s"),
-                                   {quoteIfNeeded(r.value)});
-                    currentWriter().write("\n");
-                }
-            }
-            dropRef(name);
-            label = LabelContinue;
-            break;
-        }
-
-        case PointAfterMacro: {
-            const bool userMacro = stack.popInt() != 0;
-            r.tailFlag = stack.popInt();
-            r.valueStatus = ValueStatus(stack.popInt());
-            label = LabelContinue;
-            if (gFlags.closing) { // the primitive was skipped: nothing to run
-                set(r.value, gUnbound);
-                break;
-            }
-            NodeRef v = r.value;
-            addRef(v);
-            while (!isList(v) && nodeType(v) != ContinuationMark && !throwing())
-                v = assignRef(v, raiseError(ErrorKind::MacroNotList, v));
-            set(r.value, v);
-            dropRef(v);
-            if (throwing()) {
-                set(r.value, gUnbound);
-                break;
-            }
-            if (nodeType(r.value) == ContinuationMark) {
-                label = first(r.value);
-                set(r.value, rest(r.value));
-                break;
-            }
-            if (r.tailFlag != 0) {
-                // An expansion run in place belongs to the caller: a user macro's own
-                // inputs and locals, procedure and line end before it runs.
-                if (userMacro && r.tailFlag == -1) {
-                    unwindBindings(r.frameMark);
-                    set(r.currentProcedure, r.previousProcedure);
-                    set(r.currentLine, r.previousLine);
-                }
-                set(r.instructionList, r.value);
-                label = PointRunSequence;
-                break;
-            }
-            NodeRef tree = buildTree(r.value);
-            r.stopState = StopState::MacroReturn;
-            set(r.value, nodeType(tree) == ProcTree ? rest(third(tree)) : kNil);
-            break;
-        }
-
-        case PointApply: {
-            label = LabelContinue;
-            NodeRef data = r.value;
-            addRef(data);
-            set(r.value, gUnbound);
-            NodeRef proc = first(data), ins = first(rest(data));
-            addRef(proc);
-            addRef(ins);
-            auto unusable = [](NodeRef p) {
-                std::uint16_t t = nodeType(p);
-                return t == Array || !(t & (FlagWord | FlagList)) || p == kNil;
-            };
-            while (unusable(proc) && !throwing())
-                proc = assignRef(proc, raiseError(ErrorKind::ApplyBadInput, proc));
-            while (!isList(ins) && !throwing())
-                ins = assignRef(ins, raiseError(ErrorKind::ApplyBadInput, ins));
-            if (!throwing()) {
-                const bool inTail = r.tailFlag == 1;
-                if (nodeType(proc) & FlagWord) {
-                    NodeRef name = intern(proc);
-                    NodeRef p = procedureOf(name);
-                    std::int32_t count = listLength(ins), minimum = 0, maximum = -1;
-                    bool special = false;
-                    if (nodeType(p) & FlagPrim) {
-                        minimum = primitiveMin(p) == 512 ? 0 : primitiveMin(p);
-                        maximum = primitiveMax(p);
-                        special = primitiveDefault(p) < 0;
-                    } else if (isUserProcedure(p)) {
-                        minimum = procedureMin(p);
-                        maximum = procedureMax(p);
-                    }
-                    if (p == gUnbound || special) {
-                        set(r.value, raiseError(ErrorKind::DontKnowHowSpecial, name));
-                    } else if (count < minimum) {
-                        raiseError(ErrorKind::NotEnoughInputs, name);
-                    } else if (maximum >= 0 && count > maximum) {
-                        raiseError(ErrorKind::TooMuchInParens, kNil);
-                    } else {
-                        set(r.currentName, name);
-                        set(r.inputs, ins);
-                        label = LabelApply;
-                    }
-                } else if (isList(first(proc)) && rest(proc) && isList(first(rest(proc)))) {
-                    NodeRef record = procedureFromText(proc, kNil);
-                    if (record != gUnbound) {
-                        set(r.currentName, proc);
-                        set(r.procedure, record);
-                        set(r.inputs, ins);
-                        label = LabelApplyProcedure;
-                    }
-                } else {
-                    if (!inTail) {
-                        stack.pushInt(int(r.valueStatus));
-                        stack.pushInt(std::int32_t(r.frameMark));
-                        stack.pushInt(std::int32_t(bindings.top()));
-                        pushPoint(PointUnwindTemplate);
-                        r.valueStatus = ValueStatus::Accepting;
-                        r.frameMark = bindings.top();
-                    }
-                    if (isList(first(proc))) {
-                        // Explicit slots: the names become local and take the inputs in order.
-                        r.tailFlag = 0;
-                        NodeRef in = ins;
-                        const BindingMark mark = bindings.top();
-                        for (NodeRef n = first(proc); isPairList(n) && !throwing(); n = rest(n)) {
-                            if (!in) {
-                                raiseError(ErrorKind::NotEnoughInputs, proc);
-                                break;
-                            }
-                            NodeRef name = intern(first(n));
-                            bindVariable(name, mark);
-                            setValue(name, first(in));
-                            in = rest(in);
-                        }
-                        if (in && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
-                        r.frameMark = bindings.top();
-                        set(r.instructionList, rest(proc));
-                    } else {
-                        set(r.slotValues, ins);
-                        set(r.instructionList, proc);
-                    }
-                    if (!throwing()) label = PointRunSequence;
-                }
-            }
-            dropRef(proc);
-            dropRef(ins);
-            dropRef(data);
-            break;
-        }
-
-        case PointUnwindTemplate: {
-            const BindingMark mark = BindingMark(stack.popInt());
-            const BindingMark outer = BindingMark(stack.popInt());
-            unwindBindings(mark);
-            r.frameMark = outer;
-            r.valueStatus = ValueStatus(stack.popInt());
-            label = LabelContinue;
-            break;
-        }
-
-        case PointRunResult:
-            stack.pushInt(int(r.valueStatus));
-            r.valueStatus = ValueStatus::Accepting;
-            set(r.instructionList, r.value);
-            pushPoint(PointRunResultDone);
-            label = PointRunSequence;
-            break;
-
-        case PointRunResultDone:
-            r.valueStatus = ValueStatus(stack.popInt());
-            if (throwing())
-                set(r.value, gUnbound);
-            else
-                set(r.value, r.value == gUnbound ? kNil : makeList(r.value));
-            label = LabelContinue;
-            break;
-
-        case PointLoopStart: {
-            stack.pushInt(r.loopCount);
-            stack.save(r.loopList);
-            stack.pushInt(r.repeatCount);
-            NodeRef data = r.value;
-            r.loopCount = integerOr(first(data), 0);
-            set(r.loopList, rest(data));
-            set(r.value, gUnbound);
-            r.repeatCount = 0;
-            label = LabelLoopNextPass;
-            break;
-        }
-
-        case LabelLoopNextPass:
-            if (r.loopCount == 0 || runSimplePasses()) {
-                label = LabelLoopEnd;
-                break;
-            }
-            ++r.repeatCount;
-            stack.save(r.loopList);
-            stack.pushInt(std::int32_t(r.frameMark));
-            stack.pushInt(r.loopCount);
-            stack.pushInt(r.repeatCount);
-            stack.pushInt(int(r.valueStatus));
-            stack.pushInt(r.tailFlag);
-            r.valueStatus = ValueStatus::LoopBody;
-            set(r.instructionList, r.loopList);
-            pushPoint(PointLoopPass);
-            label = PointRunSequence;
-            break;
-
-        case PointLoopPass: {
-            if (r.value != gUnbound && !throwing()) raiseError(ErrorKind::DontSayWhatToDo, r.value);
-            set(r.value, gUnbound);
-            r.tailFlag = stack.popInt();
-            r.valueStatus = ValueStatus(stack.popInt());
-            r.repeatCount = stack.popInt();
-            r.loopCount = stack.popInt();
-            r.frameMark = BindingMark(stack.popInt());
-            stack.restore(r.loopList);
-            label = LabelLoopNextPass;
-            const ValueStatus vs = r.valueStatus;
-            if (r.tailFlag != 0 && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
-                (r.stopState == StopState::Stopping || r.stopState == StopState::Outputting)) {
-                r.stopState = StopState::Running;
-                set(r.value, r.outputValue);
-                label = LabelLoopEnd;
-                break;
-            }
-            if (r.loopCount > 0) --r.loopCount;
-            if (checkStop(true) || r.stopState != StopState::Running) label = LabelLoopEnd;
-            break;
-        }
-
-        case LabelLoopEnd: {
-            r.repeatCount = stack.popInt();
-            stack.restore(r.loopList);
-            r.loopCount = stack.popInt();
-            label = LabelContinue;
-            break;
-        }
-
-        case PointCatch: {
-            NodeRef data = r.value;
-            NodeRef tag = first(data);
-            if (gWords.error.matches(tag)) ++r.errorCatchDepth;
-            stack.save(tag);
-            stack.save(r.contextName, r.contextProcedure);
-            stack.save(r.contextLine, r.missingOutputCallee);
-            stack.pushInt(int(r.valueStatus));
-            stack.pushInt(r.tailFlag);
-            r.valueStatus = ValueStatus::Accepting;
-            set(r.instructionList, rest(data));
-            set(r.value, gUnbound);
-            pushPoint(PointCatchDone);
-            label = PointRunSequence;
-            break;
-        }
-
-        case PointCatchDone: {
-            r.tailFlag = stack.popInt();
-            r.valueStatus = ValueStatus(stack.popInt());
-            stack.restore(r.contextLine, r.missingOutputCallee);
-            stack.restore(r.contextName, r.contextProcedure);
-            NodeRef tag = kNil;
-            stack.restore(tag);
-            const ValueStatus vs = r.valueStatus;
-            const bool pending =
-                r.stopState == StopState::Stopping || r.stopState == StopState::Outputting;
-            const bool valueUnwanted =
-                r.stopState == StopState::Outputting && r.outputValue != gUnbound &&
-                (vs == ValueStatus::Instructions || vs == ValueStatus::Required);
-            // An output that no caller can take is refused here, tail position or not.
-            if (pending && vs != ValueStatus::LoopBody && vs != ValueStatus::Accepting &&
-                (r.tailFlag != 0 || valueUnwanted)) {
-                r.stopState = StopState::Running;
-                set(r.value, r.outputValue);
-                if (valueUnwanted) {
-                    raiseError(ErrorKind::DontSayWhatToDoCaller, r.value);
-                    set(r.value, gUnbound);
-                }
-            }
-            const bool isError = gWords.error.matches(tag);
-            if (isError) --r.errorCatchDepth;
-            if (throwing() && (compareWords(r.throwTag, tag, true) == 0 ||
-                               (isError && gWords.error.matches(r.throwTag)))) {
-                set(r.throwTag, gUnbound);
-                r.stopState = StopState::Running;
-                set(r.value, r.outputValue);
-            }
-            dropRef(tag);
-            label = LabelContinue;
-            break;
-        }
-
+        case PointRunLine: label = startLine(run); break;
+        case PointEndOfLine: label = endLine(run); break;
+        case PointRunSequence: label = startSequence(run); break;
+        case LabelSequenceLoop: label = nextInstruction(run); break;
+        case LabelTailPosition: label = placeInstruction(run); break;
+        case LabelEvalTail: label = runInPlace(run); break;
+        case LabelEvalOwnFrame: label = enterInstructionFrame(run); break;
+        case LabelEvalExpression: label = evaluateExpression(run); break;
+        case LabelCollectInputs: label = startInputs(run); break;
+        case LabelNextInput: label = nextInput(run); break;
+        case PointAfterInput: label = afterInput(run); break;
+        case LabelInputsDone: label = inputsDone(run); break;
+        case LabelApply: label = startApply(run); break;
+        case LabelApplyProcedure: label = applyProcedure(run); break;
+        case LabelBindFormals: label = bindFormals(run); break;
+        case PointAfterDefault: label = afterDefault(run); break;
+        case LabelStartBody: label = startBody(run); break;
+        case PointAfterInstruction: label = afterInstruction(run); break;
+        case PointTraceExit: label = traceExit(run); break;
+        case PointAfterMacro: label = afterMacro(run); break;
+        case PointApply: label = applyMark(run); break;
+        case PointUnwindTemplate: label = unwindTemplate(run); break;
+        case PointRunResult: label = startRunResult(run); break;
+        case PointRunResultDone: label = runResultDone(run); break;
+        case PointLoopStart: label = startLoop(run); break;
+        case LabelLoopNextPass: label = nextLoopPass(run); break;
+        case PointLoopPass: label = afterLoopPass(run); break;
+        case LabelLoopEnd: label = endLoop(run); break;
+        case PointCatch: label = startCatch(run); break;
+        case PointCatchDone: label = catchDone(run); break;
         default: label = LabelContinue; break;
         }
     }
