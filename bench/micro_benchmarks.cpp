@@ -1,19 +1,22 @@
 // Micro-benchmarks of the interpreter's spine: node allocation, interning, parsing with
 // tree building, the cost of one primitive call and one user procedure call; and of the
 // raster engine: line drawing and flood fill.
-#include "core/procedure_record.h"
-#include "core/run_state.h"
 #include "core/interpreter.h"
 #include "core/node.h"
 #include "core/parser.h"
+#include "core/procedure_record.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "graphics/fill.h"
 #include "graphics/line.h"
+#include "graphics/perspective_solid.h"
+#include "graphics/surface.h"
 #include "prims/primitives.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 namespace kestrel {
@@ -135,6 +138,84 @@ void FloodFill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(FloodFill)->Unit(benchmark::kMillisecond);
+
+// The perspective engine looking from the default eye at the origin.
+graphics::TurtleState turtleAt(double x, double y, double z) {
+    graphics::TurtleState t;
+    t.x = x;
+    t.y = y;
+    t.z = z;
+    return t;
+}
+
+void lookFromTheDefaultEye(graphics::TThreeDSolid& solid) {
+    solid.enterPerspective(turtleAt(400, 400, 600), turtleAt(0, 0, 0), turtleAt(0, 0, 1000));
+}
+
+// Clipping and projecting 3D segments, a quarter of them partly out of view.
+void PerspectiveClipAndProject(benchmark::State& state) {
+    graphics::Surface surface(1000, 1000);
+    graphics::TThreeDSolid solid(surface);
+    lookFromTheDefaultEye(solid);
+    long segments = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const double a = i * 0.00628;
+            const graphics::Vec3 from{0.3 * std::cos(a), 0.3 * std::sin(a), 0};
+            const graphics::Vec3 to{0.9 * std::cos(a + 1), 0.9 * std::sin(a + 1), 0.1};
+            benchmark::DoNotOptimize(solid.clipAndProject(from, to));
+        }
+        segments += 1000;
+    }
+    state.SetItemsProcessed(segments);
+}
+BENCHMARK(PerspectiveClipAndProject);
+
+// Filing the faces of a grid of 41 x 41 cubes (10,086 polygons), then painting them all.
+void fileCubeGrid(graphics::TThreeDSolid& solid) {
+    const auto face = [&](std::initializer_list<graphics::Vec3> ring, graphics::Rgb colour) {
+        solid.polyStart();
+        for (const graphics::Vec3& v : ring)
+            solid.capturePoint(v);
+        solid.polyEnd(colour);
+    };
+    const double s = 0.012;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) {
+            const double x = i * 0.02 - 0.41;
+            const double y = j * 0.02 - 0.41;
+            const graphics::Rgb c{std::uint8_t(6 * i), std::uint8_t(6 * j), 120};
+            face({{x, y, 0}, {x, y + s, 0}, {x + s, y + s, 0}, {x + s, y, 0}}, c);
+            face({{x, y, s}, {x + s, y, s}, {x + s, y + s, s}, {x, y + s, s}}, c);
+            face({{x, y, 0}, {x, y, s}, {x, y + s, s}, {x, y + s, 0}}, c);
+            face({{x + s, y, 0}, {x + s, y + s, 0}, {x + s, y + s, s}, {x + s, y, s}}, c);
+            face({{x, y, 0}, {x + s, y, 0}, {x + s, y, s}, {x, y, s}}, c);
+            face({{x, y + s, 0}, {x, y + s, s}, {x + s, y + s, s}, {x + s, y + s, 0}}, c);
+        }
+}
+
+void PerspectiveFileTenThousandPolygons(benchmark::State& state) {
+    graphics::Surface surface(1000, 1000);
+    graphics::TThreeDSolid solid(surface);
+    lookFromTheDefaultEye(solid);
+    for (auto _ : state) {
+        solid.clearPolygons();
+        fileCubeGrid(solid);
+    }
+    state.SetItemsProcessed(state.iterations() * solid.polygonCount());
+}
+BENCHMARK(PerspectiveFileTenThousandPolygons)->Unit(benchmark::kMillisecond);
+
+void PerspectivePolyviewTenThousandPolygons(benchmark::State& state) {
+    graphics::Surface surface(1000, 1000);
+    graphics::TThreeDSolid solid(surface);
+    lookFromTheDefaultEye(solid);
+    fileCubeGrid(solid);
+    for (auto _ : state)
+        solid.polyView();
+    state.SetItemsProcessed(state.iterations() * solid.polygonCount());
+}
+BENCHMARK(PerspectivePolyviewTenThousandPolygons)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kestrel

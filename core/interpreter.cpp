@@ -89,7 +89,12 @@ void runTopLevelWord(NodeRef word) {
     runTopLevelWordReporting(word, failed);
 }
 
-void runTopLevelWordReporting(NodeRef word, bool& failed) {
+namespace {
+
+// What becomes of a throw that reaches the end of the line.
+enum class Throws { Settle, PassOut };
+
+void runAsTopLevel(NodeRef word, Throws throws, bool& failed) {
     gFlags.logoBusyCount = gFlags.logoBusyCount < 0 ? 1 : gFlags.logoBusyCount + 1;
     gErractGuard = false;
     addRef(word);
@@ -110,13 +115,14 @@ void runTopLevelWordReporting(NodeRef word, bool& failed) {
         TypedLineScope typed(word, line);
         runLine(line);
     }
-    failed = settleTopLevel();
+    const bool passOut = throws == Throws::PassOut && stopState() == StopState::Throwing;
+    failed = passOut || settleTopLevel();
     dropRef(line);
     setEvaluatorCurrentLine(savedLine);
     setCurrentProcedureName(savedProcedure);
     dropRef(savedLine);
     dropRef(savedProcedure);
-    setStopState(savedState == StopState::Throwing ? StopState::Running : savedState);
+    if (!passOut) setStopState(savedState == StopState::Throwing ? StopState::Running : savedState);
     setValueStatus(savedStatus);
     dropRef(word);
     checkNodeMemory();
@@ -124,6 +130,18 @@ void runTopLevelWordReporting(NodeRef word, bool& failed) {
         gFlags.logoBusyCount = 0;
         gFlags.haltRequested = 0; // a halt asked for by the line's last instruction is spent
     }
+}
+
+} // namespace
+
+void runTopLevelWordReporting(NodeRef word, bool& failed) {
+    runAsTopLevel(word, Throws::Settle, failed);
+}
+
+bool runLoadedLine(NodeRef word) {
+    bool failed = false;
+    runAsTopLevel(word, Throws::PassOut, failed);
+    return !failed;
 }
 
 } // namespace kestrel

@@ -28,6 +28,10 @@ void runTopLevelLine(std::string_view text);
 void runTopLevelWord(NodeRef word);
 // As runTopLevelWord; failed tells whether the line ended in an error.
 void runTopLevelWordReporting(NodeRef word, bool& failed);
+// A line of a file that `load` runs: as at top level (outside any procedure), except that
+// an error or other throw is not settled but goes on out to whoever called `load`. False
+// when one does.
+bool runLoadedLine(NodeRef word);
 
 // The line being run at top level as typed, beside its parsed list, so that `to` can
 // keep its title line exactly as written (blanks and comment included). Scopes nest:

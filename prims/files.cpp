@@ -22,12 +22,13 @@ NodeRef fileError(std::string_view english) {
 }
 
 NodeRef openWithMode(NodeRef inputs, OpenMode mode) {
-    NodeRef name = readWord(inputAt(inputs, 0));
-    if (throwingNow()) return gUnbound;
+    NodeRef name = inputAt(inputs, 0);
     addRef(name);
     bool binary = false;
     if (inputAt(inputs, 1) != gUnbound) binary = readBoolean(inputAt(inputs, 1)).value_or(false);
-    if (!throwingNow()) {
+    if (!throwingNow() && !namesFile(name)) {
+        fileError("Could not open file");
+    } else if (!throwingNow()) {
         switch (openStream(name, mode, binary)) {
         case OpenResult::Opened: break;
         case OpenResult::AlreadyOpen: fileError("File already open"); break;
@@ -198,11 +199,11 @@ NodeRef primSetwritepos(NodeRef inputs) {
 // ---- the dribble file -----------------------------------------------------------------
 
 NodeRef primDribble(NodeRef inputs) {
-    NodeRef name = readWord(inputAt(inputs, 0));
-    if (throwingNow()) return gUnbound;
+    NodeRef name = inputAt(inputs, 0);
     if (dribbleIsOpen()) return raiseError(ErrorKind::AlreadyDribbling, kNil);
     addRef(name);
-    if (!openDribble(name)) raiseError(ErrorKind::FileSystemError, makeString(""));
+    if (!namesFile(name) || !openDribble(name))
+        raiseError(ErrorKind::FileSystemError, makeString(""));
     dropRef(name);
     return gUnbound;
 }

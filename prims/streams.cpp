@@ -218,6 +218,10 @@ int ReaderSource::readChar() {
     return (unsigned char)console.text[console.position++];
 }
 
+bool namesFile(NodeRef value) {
+    return (nodeType(value) & FlagWord) && value != gUnbound;
+}
+
 bool isClipboardName(std::string_view name) {
     return name.size() == 9 && compareIgnoringCase(name.data(), "clipboard", 9) == 0;
 }

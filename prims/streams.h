@@ -38,6 +38,9 @@ class ReaderSource final : public CharSource {
     int readChar() override;
 };
 
+// Whether a primitive's input can name a file: any word, numbers included. A list or an
+// array names none, so opening it fails as opening a missing file does.
+bool namesFile(NodeRef value);
 bool isClipboardName(std::string_view name);
 // The clipboard's text, or the notice that it holds none (what reading "clipboard" gives).
 std::string clipboardTextForReading();

@@ -54,11 +54,17 @@ class FileDefinitionSource final : public DefinitionSource {
     TextSource& source_;
 };
 
+// What becomes of an error in a line of a loaded file.
+enum class LineErrors {
+    Report,  // printed there, as at top level (autoloading, start-up, the editor's file)
+    PassOut, // thrown on out of `load`, as any error is
+};
+
 // Runs the lines of a source text at top level until its end or the first line that
 // ends in an error; true when no line failed. The lines run outside any procedure, even
 // when the loading was started from one (autoloading, `load` in a procedure), so that
 // the `to` lines of the file define their procedures.
-bool runSourceText(std::string text) {
+bool runSourceText(std::string text, LineErrors errors) {
     TextSource source(std::move(text));
     FileDefinitionSource definitions(source);
     ScopedDefinitionSource scope(&definitions);
@@ -71,10 +77,14 @@ bool runSourceText(std::string text) {
         if (line.atEnd) break;
         NodeRef word = makeString(line.text.data(), line.text.size(), line.type);
         addRef(word);
-        bool failed = false;
-        runTopLevelWordReporting(word, failed);
+        if (errors == LineErrors::PassOut) {
+            ok = runLoadedLine(word);
+        } else {
+            bool failed = false;
+            runTopLevelWordReporting(word, failed);
+            ok = !failed;
+        }
         dropRef(word);
-        ok = !failed;
     }
     setCurrentProcedureName(caller);
     dropRef(caller);
@@ -83,7 +93,7 @@ bool runSourceText(std::string text) {
 
 // Steps 2 to 5 of loading: the lines run with yielding off, then a new `startup` list
 // runs; loading never counts as a change to the workspace. True when no line failed.
-bool runLoadedText(std::string text) {
+bool runLoadedText(std::string text, LineErrors errors = LineErrors::Report) {
     NodeRef startup = gWords.startup.value();
     addRef(startup);
     const bool modified = gFlags.workspaceModified;
@@ -92,7 +102,7 @@ bool runLoadedText(std::string text) {
     bool ok;
     {
         WaitCursor wait;
-        ok = runSourceText(std::move(text));
+        ok = runSourceText(std::move(text), errors);
     }
     gFlags.yieldEnabled = yielding;
     NodeRef now = gWords.startup.value();
@@ -190,14 +200,15 @@ bool tryAutoloadFile(const std::string& path) {
 }
 
 NodeRef primLoad(NodeRef inputs) {
-    NodeRef name = readWord(inputAt(inputs, 0));
-    if (throwingNow()) return gUnbound;
-    std::string path = formatToText(name);
-    std::optional<std::string> text =
-        isClipboardName(path) ? clipboardTextForReading() : readSourceFile(toUtf8(path));
+    NodeRef name = inputAt(inputs, 0);
+    std::optional<std::string> text;
+    if (namesFile(name)) {
+        std::string path = formatToText(name);
+        text = isClipboardName(path) ? clipboardTextForReading() : readSourceFile(toUtf8(path));
+    }
     if (!text)
         return raiseError(ErrorKind::FileSystemError, makeString(localise("Could not open file")));
-    runLoadedText(std::move(*text));
+    runLoadedText(std::move(*text), LineErrors::PassOut);
     return gUnbound;
 }
 

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs a network test between two real processes on 127.0.0.1: NAME.server.lgo in one
+# console program, and either NAME.client.lgo in a second one or NAME.peer.sh (a raw
+# peer made of shell tools) against it. @PORT@ in the scripts is a free port. The server
+# prints a line "listening" once its side is on; the peer starts after that. Each
+# program's standard output must equal its NAME.*.out; NAME.server.err, when present,
+# must equal the server's standard error.
+set -uo pipefail
+program=$1 dir=$2 name=$3
+work=$(mktemp -d)
+trap 'kill $server_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+free_port() {
+    local port
+    for _ in $(seq 50); do
+        port=$((20000 + RANDOM % 40000))
+        ss -ltnH "sport = :$port" | grep -q . || { echo "$port"; return; }
+    done
+    return 1
+}
+port=$(free_port) || { echo "no free port"; exit 1; }
+export PORT=$port
+
+sed "s/@PORT@/$port/g" "$dir/$name.server.lgo" > "$work/server.lgo"
+"$program" --console < "$work/server.lgo" > "$work/server.out" 2> "$work/server.err" &
+server_pid=$!
+for _ in $(seq 200); do
+    grep -q '^listening$' "$work/server.out" 2>/dev/null && break
+    sleep 0.05
+done
+
+status=0
+if [[ -f "$dir/$name.client.lgo" ]]; then
+    sed "s/@PORT@/$port/g" "$dir/$name.client.lgo" > "$work/client.lgo"
+    timeout 100 "$program" --console < "$work/client.lgo" > "$work/client.out" 2> "$work/client.err"
+    if ! diff -u "$dir/$name.client.out" "$work/client.out"; then
+        echo "--- client stderr"; cat "$work/client.err"; status=1
+    fi
+else
+    SERVER_PID=$server_pid timeout 100 bash "$dir/$name.peer.sh" "$port" || status=1
+fi
+
+timeout 100 tail --pid=$server_pid -f /dev/null
+if ! diff -u "$dir/$name.server.out" "$work/server.out"; then
+    echo "--- server stderr"; cat "$work/server.err"; status=1
+fi
+if [[ -f "$dir/$name.server.err" ]] && ! diff -u "$dir/$name.server.err" "$work/server.err"; then
+    status=1
+fi
+exit $status
