@@ -612,14 +612,16 @@ KESTREL_HOT std::uint32_t nextInstruction(Run&) {
     }
     set(r.expression, first(r.remaining));
     set(r.remaining, rest(r.remaining));
+    // `if` and `ifelse` with a simple condition and literal lists: the chosen list's
+    // instructions take the call's place in the sequence, as the macro would put them; a
+    // single chosen instruction is taken here at once.
+    while (isPairList(r.expression) && nodeType(third(r.expression)) == PrimMacro) {
+        const NodeRef chosen = runLiteralConditional(r.expression);
+        if (!chosen) return LabelSequenceLoop;
+        set(r.expression, chosen);
+    }
     const bool inProcedure = r.currentProcedure != kNil;
     const ValueStatus vs = r.valueStatus;
-    // `if` and `ifelse` with a simple condition and literal lists: the chosen list's
-    // instructions take the call's place in the sequence, as the macro would put them.
-    if (isPairList(r.expression) && nodeType(third(r.expression)) == PrimMacro) {
-        runLiteralConditional(r.expression);
-        return LabelSequenceLoop;
-    }
     // An ordinary primitive call that is not the last instruction needs no frame.
     if (isSimpleCall(r.expression) && r.remaining && r.remaining != gUnbound &&
         tailPrimitiveOf(first(r.remaining)) != indexStop) {

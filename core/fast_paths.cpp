@@ -480,7 +480,7 @@ std::optional<bool> conditionTruth(NodeRef v) {
 // Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
 // condition and literal lists: splices the chosen list's expressions in front of the rest
 // of the sequence, which is what the macro's result would do.
-void runLiteralConditional(NodeRef call) {
+NodeRef runLiteralConditional(NodeRef call) {
     ++r.callCount;
     NodeRef word = first(call);
     NodeRef savedName = r.currentName;
@@ -506,18 +506,26 @@ void runLiteralConditional(NodeRef call) {
     }
     dropRef(r.currentName);
     r.currentName = savedName;
-    if (!truth) return;
+    if (!truth) return kNil;
     NodeRef lists = rest(rest(call));
     NodeRef chosen = *truth ? first(lists) : (rest(lists) ? first(rest(lists)) : kNil);
-    if (!chosen) return; // `if` with a false condition
+    if (!chosen) return kNil; // `if` with a false condition
     NodeRef tree = buildTree(first(chosen));
-    if (nodeType(tree) != ProcTree || throwing()) return;
+    if (nodeType(tree) != ProcTree || throwing()) return kNil;
+    const NodeRef expressions = rest(third(tree));
+    // One instruction: it is the next, and no cells are spliced in front of the rest.
+    if (expressions && !rest(expressions) && r.stopState == StopState::Running &&
+        r.value == gUnbound) {
+        if (r.remaining == gUnbound) set(r.remaining, kNil);
+        return first(expressions);
+    }
     // Nothing follows the call: the chosen list's expressions become the rest of the
     // sequence as they stand, since the sequence runner only reads them.
     if (!r.remaining || r.remaining == gUnbound)
-        set(r.remaining, rest(third(tree)));
+        set(r.remaining, expressions);
     else
-        set(r.remaining, concatenate(rest(third(tree)), r.remaining));
+        set(r.remaining, concatenate(expressions, r.remaining));
+    return kNil;
 }
 
 } // namespace kestrel::eval

@@ -28,9 +28,11 @@ NodeRef evaluateSimple(NodeRef e);
 // Runs the remaining passes of the innermost loop when its body holds only simple calls;
 // false when it does not (nothing has run then).
 bool runSimplePasses();
-// Runs a literal `if` or `ifelse` by splicing the chosen list in front of the rest of the
-// sequence.
-void runLiteralConditional(NodeRef call);
+// Runs a literal `if` or `ifelse`: the chosen list's instructions take the call's place in
+// the sequence. A list of one instruction, the common case, is answered, to be run next
+// with the rest of the sequence as it stands; a longer one is spliced in front of the rest
+// (the answer is then null, as when nothing is to run).
+NodeRef runLiteralConditional(NodeRef call);
 // Holds the value v that the simple input computed; Unbound when a throw began. An input
 // that output nothing is reported against the call and the handler's value taken instead.
 NodeRef holdInput(NodeRef v, NodeRef input, NodeRef word);
