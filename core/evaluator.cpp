@@ -234,9 +234,15 @@ class BindingStack {
 };
 BindingStack bindings;
 
+// Undoes the bindings above the mark; after most inputs and instructions there are none,
+// which is decided here without a call.
+KESTREL_HOT void unwindTo(BindingMark mark) {
+    if (bindings.top() != mark) bindings.unwind(mark);
+}
+
 // ---- helpers ------------------------------------------------------------------------
 
-void setContext(NodeRef name) {
+KESTREL_HOT void setContext(NodeRef name) {
     set(r.contextName, name);
     set(r.contextProcedure, r.currentProcedure);
     set(r.contextLine, r.currentLine);
@@ -465,6 +471,16 @@ bool checkStopNow(bool pump) {
         freeIfUnreferenced(runPause());
     }
     return false;
+}
+
+// Binds a procedure's formal. The first binding above the mark, the common case, needs no
+// search for an earlier one.
+KESTREL_HOT void bindFormal(NodeRef name, BindingMark mark) {
+    if (bindings.top() != mark || gFlagCounts.variablesStepped) {
+        bindVariable(name, mark);
+        return;
+    }
+    if (!bindings.push(name, valueOf(name))) raiseError(ErrorKind::OutOfMemory, kNil);
 }
 
 // ---- the dispatcher -----------------------------------------------------------------
@@ -793,7 +809,7 @@ KESTREL_HOT std::uint32_t nextInput(Run& run) {
 
 // An input has been evaluated in its own frame: restore and keep its value.
 KESTREL_HOT std::uint32_t afterInput(Run& run) {
-    unwindBindings(r.frameMark);
+    unwindTo(r.frameMark);
     run.stack.restore(r.currentLine, r.previousLine);
     run.stack.restore(r.currentProcedure, r.previousProcedure);
     run.stack.restore(r.remaining, r.currentName);
@@ -922,7 +938,7 @@ KESTREL_HOT std::uint32_t bindFormals(Run& run) {
             break;
         }
         addRef(bound);
-        bindVariable(name, r.bindMark);
+        bindFormal(name, r.bindMark);
         setValue(name, bound);
         if (tracing) {
             writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(bound)});
@@ -935,7 +951,7 @@ KESTREL_HOT std::uint32_t bindFormals(Run& run) {
 
 // A default expression has been evaluated: bind its value and go on with the formals.
 KESTREL_HOT std::uint32_t afterDefault(Run& run) {
-    unwindBindings(r.frameMark);
+    unwindTo(r.frameMark);
     r.callTraced = run.stack.popInt() != 0;
     r.testValue = run.stack.popInt();
     r.tailFlag = run.stack.popInt();
@@ -956,7 +972,7 @@ KESTREL_HOT std::uint32_t afterDefault(Run& run) {
     set(r.value, gUnbound);
     if (!throwing()) {
         NodeRef name = intern(first(first(r.bindFormals)));
-        bindVariable(name, r.bindMark);
+        bindFormal(name, r.bindMark);
         setValue(name, v);
         if (r.callTraced) writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(v)});
         set(r.bindFormals, rest(r.bindFormals));
@@ -998,7 +1014,7 @@ KESTREL_HOT std::uint32_t startBody(Run& run) {
 // An instruction run in its own frame has ended: restore, and settle stop, output and a value left
 // over.
 KESTREL_HOT std::uint32_t afterInstruction(Run& run) {
-    unwindBindings(r.frameMark);
+    unwindTo(r.frameMark);
     run.stack.restore(r.slotValues, r.inputs);
     run.stack.restore(r.procedure);
     r.frameMark = BindingMark(run.stack.popInt());
@@ -1102,7 +1118,7 @@ KESTREL_HOT std::uint32_t afterMacro(Run& run) {
         // An expansion run in place belongs to the caller: a user macro's own
         // inputs and locals, procedure and line end before it runs.
         if (userMacro && r.tailFlag == -1) {
-            unwindBindings(r.frameMark);
+            unwindTo(r.frameMark);
             set(r.currentProcedure, r.previousProcedure);
             set(r.currentLine, r.previousLine);
         }
