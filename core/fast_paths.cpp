@@ -28,29 +28,11 @@ void initFastPaths() {
     }
 }
 
-namespace {
-
-// Simple calls nest on the host stack, and a line can nest them without bound (a chain of
-// 200,000 infix operators is as deep); past this depth the expression is refused as a
-// stack overflow instead of exhausting the host stack.
-constexpr int kMaxSimpleNesting = 10000;
-int simpleNesting = 0;
-
-struct SimpleNesting {
-    SimpleNesting() { ++simpleNesting; }
-    ~SimpleNesting() { --simpleNesting; }
-    SimpleNesting(const SimpleNesting&) = delete;
-    SimpleNesting& operator=(const SimpleNesting&) = delete;
-    static bool tooDeep() { return simpleNesting > kMaxSimpleNesting; }
-};
-
 // Raises the stack overflow of too deep a simple expression; Unbound.
 NodeRef refuseSimpleNesting() {
     if (!throwing()) raiseError(ErrorKind::StackOverflow, kNil);
     return gUnbound;
 }
-
-} // namespace
 
 // Holds the value v that the simple input computed; Unbound when a throw began. An input
 // that output nothing is reported against the call and the handler's value taken instead.
@@ -231,7 +213,10 @@ KESTREL_HOT bool computeOperand(NodeRef e, NodeRef word, Operand& out) {
         out.value = leaf;
         return true;
     }
-    if (isIntegerPairCall(e)) {
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) {
+        out.value = holdInput(refuseSimpleNesting(), e, word);
+    } else if (isIntegerPairCall(e)) {
         generalIntegerPairCall(e, out);
         if (out.isInteger) return true;
         out.value = holdInput(out.value, e, word); // out.value was floating
@@ -255,11 +240,6 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
     Operand a, b;
     out.isInteger = false;
     out.value = gUnbound;
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) {
-        refuseSimpleNesting();
-        return;
-    }
     if (!computeOperand(first(args), word, a)) return;
     if (!computeOperand(first(rest(args)), word, b)) {
         if (!a.isInteger) dropRef(a.value);
@@ -295,8 +275,6 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
 bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls);
 
 IntegerAnswer pureIntegerCall(NodeRef call, std::int32_t& out, std::uint32_t& calls) {
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) return IntegerAnswer::Declined; // the general path refuses it
     NodeRef args = rest(call);
     std::int32_t a = 0, b = 0;
     if (!pureIntegerOperand(first(args), a, calls) ||
@@ -334,7 +312,10 @@ bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls) {
         calls += integer;
         return integer;
     }
-    return isIntegerPairCall(e) && pureIntegerCall(e, out, calls) == IntegerAnswer::Integer;
+    if (!isIntegerPairCall(e)) return false;
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return false; // the general path refuses it
+    return pureIntegerCall(e, out, calls) == IntegerAnswer::Integer;
 }
 
 // A simple call of a primitive with an integer shortcut and two inputs (see
@@ -375,8 +356,6 @@ NodeRef evaluateSimple(NodeRef e) {
     }
     if (type == Array) return copyArray(e);
     if (!isPairList(e)) return e;
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) return refuseSimpleNesting();
     NodeRef word = first(e);
     NodeRef procedure = third(e); // the primitive the tree was built for
     NodeRef args = rest(e);

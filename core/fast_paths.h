@@ -37,7 +37,25 @@ NodeRef runLiteralConditional(NodeRef call);
 // that output nothing is reported against the call and the handler's value taken instead.
 NodeRef holdInput(NodeRef v, NodeRef input, NodeRef word);
 
+// Raises the stack overflow of too deep a simple expression; Unbound.
+NodeRef refuseSimpleNesting();
+
 // ---- the inline part, run by the dispatcher on every call -----------------------------
+
+// Simple calls nest on the host stack, and a line can nest them without bound (a chain of
+// 200,000 infix operators is as deep); past this depth the expression is refused as a
+// stack overflow instead of exhausting the host stack.
+constexpr int kMaxSimpleNesting = 10000;
+inline int simpleNesting = 0;
+
+// Held around each step into a nested simple call; the outermost call costs nothing.
+struct SimpleNesting {
+    SimpleNesting() { ++simpleNesting; }
+    ~SimpleNesting() { --simpleNesting; }
+    SimpleNesting(const SimpleNesting&) = delete;
+    SimpleNesting& operator=(const SimpleNesting&) = delete;
+    static bool tooDeep() { return simpleNesting > kMaxSimpleNesting; }
+};
 
 // The value of an input that needs no call and cannot fail: a number, a quoted word or
 // list, a variable that has a value. Unbound for any other input.
@@ -56,6 +74,8 @@ KESTREL_HOT NodeRef simpleInput(NodeRef input, NodeRef word) {
         addRef(leaf);
         return leaf;
     }
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return holdInput(refuseSimpleNesting(), input, word);
     return holdInput(evaluateSimple(input), input, word);
 }
 
