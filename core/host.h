@@ -6,13 +6,37 @@
 // host converts at its own boundary.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
 // What a console read is for; each has its own prompt and Cancel behaviour.
 enum class ConsoleMode { Input = 0, Procedure = 1, List = 2, Pause = 3 };
+
+// An image crossing the host boundary (the clipboard): rows top first, each pixel
+// 0x00RRGGBB, width * height pixels.
+struct HostImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Facts about the display and the main window; zero where there is none (console mode).
+struct DisplayFacts {
+    int workAreaWidth = 0;
+    int workAreaHeight = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+// Where the commander sits: floating in its own window or docked under the screen.
+enum class CommanderPlacement { Floating, Docked };
 
 class Host {
   public:
@@ -32,15 +56,43 @@ class Host {
     virtual void requestHalt() = 0;
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(std::string_view text) = 0;
-    // The commander docked below the screen (`splitscreen`) or floating in a window of
-    // its own (`textscreen`, `fullscreen`); nothing without a window.
-    virtual void setCommanderDocked(bool docked) { (void)docked; }
+    // The image on the clipboard. Until a front end plugs in the system clipboard the
+    // host keeps a private one, so slot 0 of the bitmaps behaves the same everywhere.
+    virtual std::optional<HostImage> clipboardImage() { return clipboardImage_; }
+    virtual void setClipboardImage(const HostImage& image) { clipboardImage_ = image; }
+
+    // The window-level requests of the turtle-graphics primitives. Without windows
+    // (console mode) there is nothing to float, focus or show: they do nothing, the
+    // focus is nobody's and no help window opens.
+    virtual void placeCommander(CommanderPlacement) {}
+    virtual void showStatusWindow(bool) {}
+    virtual void focusScreenWindow() {}
+    // True when a top-level window with exactly that title took the focus.
+    virtual bool focusWindow(std::string_view) { return false; }
+    // The active window's title, empty when none.
+    virtual std::string focusedWindowTitle() { return {}; }
+    // Shows, hides, minimises ... the top-level window with that title, or the commander
+    // (already floated), with the show command. After these focus requests the commander
+    // does not take the focus back when its instruction line finishes.
+    virtual bool showWindowByTitle(std::string_view, int) { return false; }
+    virtual void showCommander(int) {}
+    // Opens the help at the keyword (empty: the contents); false when no help can be shown.
+    virtual bool openHelp(std::string_view) { return false; }
+    // Opens a help file of the user's at the keyword; false when it cannot be shown.
+    virtual bool openHelpFile(std::string_view, std::string_view) { return false; }
+    virtual DisplayFacts displayFacts() { return {}; }
+    // Stores one integer setting of the per-user settings store; console mode keeps none.
+    virtual void storeSetting(std::string_view, std::int32_t) {}
+
     // Ends the program at once with the status (output flushed first); for the fatal
     // error kinds, which leave nothing that could still run.
     [[noreturn]] virtual void exitProgram(int status) = 0;
     // Ends the run with the status once control is back in the front end's loop, without
     // the exit check (a throw of the tag "system"); nothing else runs meanwhile.
     virtual void endRun(int status) { exitProgram(status); }
+
+  private:
+    std::optional<HostImage> clipboardImage_;
 };
 
 Host& host();

@@ -322,6 +322,23 @@ NodeRef nodesReport() {
     return report;
 }
 
+const char* nodeMemoryFault() {
+    const std::size_t made = std::size_t(counters.segments) * kNodesPerSegment;
+    const std::size_t firstHandle = std::size_t(kNodesPerSegment) * sizeof(Node);
+    const std::size_t endHandle = std::size_t(segmentsMade) * kNodesPerSegment * sizeof(Node);
+    std::size_t free = 0;
+    for (NodeRef p = freeList; p; p = node(p).rest) {
+        if (p % sizeof(Node) != 0 || p < firstHandle || p >= endHandle)
+            return "a free-list link outside the made segments";
+        if (node(p).type != Unbound || node(p).refCount != 0)
+            return "a node on the free list is in use";
+        if (++free > made) return "the free list runs in a cycle";
+    }
+    if (free + counters.inUse != made)
+        return "the count of nodes in use disagrees with the free list";
+    return nullptr;
+}
+
 NodeRef detail::newNodeAfterGrowing(std::uint16_t type) {
     addSegment();
     if (!freeList) {
@@ -332,6 +349,7 @@ NodeRef detail::newNodeAfterGrowing(std::uint16_t type) {
 }
 
 void buildMemoryReserve() {
+    holdTextReserve();
     if (memoryReserve) return;
     NodeRef chain = kNil;
     for (int i = 0; i < kReservePairs; ++i)
@@ -341,13 +359,14 @@ void buildMemoryReserve() {
 }
 
 void freeMemoryReserve() {
+    releaseTextReserve();
     NodeRef chain = memoryReserve;
     memoryReserve = kNil;
     dropRef(chain);
 }
 
 bool memoryReserveMissing() {
-    return memoryReserve == kNil;
+    return memoryReserve == kNil || textReserveReleased();
 }
 
 NodeRef makeList(NodeRef a) {

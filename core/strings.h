@@ -41,6 +41,15 @@ constexpr std::size_t kMaxTextLength = 0x7fffffff;
 void setTextMemoryLimit(std::size_t bytes);
 // True when a block of `length` characters fits within the bounds now.
 bool textFits(std::size_t length);
+// True when a text of that length, made outside text blocks (a printed line, a listing),
+// stays within the bounds a word would have.
+bool textLengthAllowed(std::size_t length);
+// Part of the limit is held back until text memory runs out (see the node memory reserve):
+// running out releases it, and the start of a top-level line holds it again once the text
+// in use leaves room for it.
+void releaseTextReserve();
+void holdTextReserve();
+bool textReserveReleased();
 
 // Allocates a block of `length` characters plus NUL with share count 0; returns its
 // handle and the address of its characters, or 0 when the block does not fit.
@@ -106,6 +115,11 @@ NodeRef substringOf(NodeRef s, std::uint32_t offset, std::uint32_t length);
 
 // The word form of a value: a string node, or Unbound for lists, arrays and Unbound.
 NodeRef toWord(NodeRef n);
+// Frees the word form that toWord gave for `value` when it is a node made for the purpose;
+// a string is its own word form and stays as its owner left it.
+inline void releaseWordForm(NodeRef form, NodeRef value) {
+    if (form != value) freeIfUnreferenced(form);
+}
 // 0: not a number; 1: integer form; more: has fraction or exponent digits.
 int numberSyntax(NodeRef n);
 int numberSyntaxOf(const char* text, std::size_t length);

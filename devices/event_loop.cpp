@@ -20,11 +20,17 @@ const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
 class DrainTarget final : public QObject {
   public:
     bool pending = false;
+    int holds = 0;
+    bool deferred = false;
 
   protected:
     bool event(QEvent* e) override {
         if (e->type() != kDrainEvent) return QObject::event(e);
         pending = false;
+        if (holds > 0) {
+            deferred = true;
+            return true;
+        }
         drainCallQueue();
         return true;
     }
@@ -41,6 +47,9 @@ char* gArgv[] = {gProgramName, nullptr};
 } // namespace
 
 void ensureEventLoop() {
+    // The media backend built on the system's streaming framework crashes where parts of
+    // that framework are missing; the self-contained one is chosen unless the user chose.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     if (!QCoreApplication::instance()) new QCoreApplication(gArgc, gArgv);
     if (!gDrainTarget) gDrainTarget = new DrainTarget;
 }
@@ -58,6 +67,17 @@ void postDrain() {
     if (gDrainTarget->pending) return;
     gDrainTarget->pending = true;
     QCoreApplication::postEvent(gDrainTarget, new QEvent(kDrainEvent));
+}
+
+DrainHold::DrainHold() {
+    ensureEventLoop();
+    ++gDrainTarget->holds;
+}
+
+DrainHold::~DrainHold() {
+    if (--gDrainTarget->holds > 0 || !gDrainTarget->deferred) return;
+    gDrainTarget->deferred = false;
+    postDrain();
 }
 
 bool runEventsFor(int milliseconds, bool (*done)(void*), void* context) {

@@ -3,9 +3,9 @@
 #include "graphics/turtle_primitives.h"
 
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "core/texts.h"
 #include "graphics/turtle_inputs.h"

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrel::graphics {
 
@@ -394,7 +395,11 @@ std::array<double, 3> TurtleWorld::towardsXyz(Vec3 target) const {
 }
 
 std::optional<PixelPoint> TurtleWorld::turtlePixel() {
-    const TurtleState& t = current();
+    return turtlePixelOf(turtles_.currentNumber());
+}
+
+std::optional<PixelPoint> TurtleWorld::turtlePixelOf(int number) {
+    const TurtleState& t = turtles_.at(number);
     if (!perspective()) return surface_.pixelOf({t.x, t.y});
     if (!projection_) return std::nullopt;
     const auto p =
@@ -717,6 +722,7 @@ struct WorldSlot {
     std::unique_ptr<TurtleWorld> world;
     std::unique_ptr<TThreeDSolid> solid;
     std::optional<GraphicsOptions> options;
+    std::vector<std::function<void(TurtleWorld&)>> setUps;
 };
 
 WorldSlot& worldSlot() {
@@ -733,6 +739,8 @@ TurtleWorld& turtleWorld() {
                                   : std::make_unique<TurtleWorld>();
         slot.solid = std::make_unique<TThreeDSolid>(slot.world->surface());
         slot.world->setProjection(slot.solid.get());
+        for (const auto& setUp : slot.setUps)
+            setUp(*slot.world);
     }
     return *slot.world;
 }
@@ -740,6 +748,10 @@ TurtleWorld& turtleWorld() {
 TThreeDSolid& threeDSolid() {
     turtleWorld();
     return *worldSlot().solid;
+}
+
+void addWorldSetUp(std::function<void(TurtleWorld&)> setUp) {
+    worldSlot().setUps.push_back(std::move(setUp));
 }
 
 void configureGraphics(const GraphicsOptions& options) {

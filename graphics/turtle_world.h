@@ -127,6 +127,8 @@ class TurtleWorld {
 
     // The current turtle's picture pixel; nothing when it does not project.
     std::optional<PixelPoint> turtlePixel();
+    // The same for turtle n of the table.
+    std::optional<PixelPoint> turtlePixelOf(int number);
 
     std::string statusText(StatusItem item) const;
     void publish(StatusItem item) const { surface_.publish(item); }
@@ -184,5 +186,8 @@ class TThreeDSolid;
 TurtleWorld& turtleWorld();
 TThreeDSolid& threeDSolid();
 void configureGraphics(const GraphicsOptions& options);
+// Runs on every turtle world as it is made, before first use (plugs the other parts of
+// the graphics layer in).
+void addWorldSetUp(std::function<void(TurtleWorld&)> setUp);
 
 } // namespace kestrel::graphics

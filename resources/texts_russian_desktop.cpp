@@ -53,8 +53,6 @@ RussianTextSection russianDesktopTexts() {
          "Тексты этой программы взяты из её собственной таблицы текстов; каждый примитив "
          "работает и под своим английским именем."},
         // windows and files
-        {"Kestrel", "Kestrel"},
-        {"Kestrel Screen", "Экран Kestrel"},
         {"Commander", "Командир"},
         {"Editor", "Редактор"},
         {"Logo Files (*.lgo)|*.lgo|All Files (*.*)|*.*|",

@@ -26,7 +26,8 @@ RussianTextSection russianHelpTexts();
 
 inline std::span<const RussianTextSection> russianTextSections() {
     static const RussianTextSection sections[] = {russianDesktopTexts(), russianGraphicsTexts(),
-                                                  russianDevicesTexts(), russianHelpTexts()};
+                                                  russianPicturesTexts(), russianDevicesTexts(),
+                                                  russianHelpTexts()};
     return sections;
 }
 

@@ -19,6 +19,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,12 +65,11 @@ bool inputCanBeWatched(int fd) {
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode);
 }
 
-// Runs the start-up steps and then one line of standard input per turn of the event
-// loop, so that device events run between lines.
+// One line of standard input per turn of the event loop, so that device events run
+// between lines.
 class ConsoleLoop {
   public:
-    ConsoleLoop(ConsoleHost& console, const ProgramOptions& options)
-        : console_(console), steps_(options, true) {
+    explicit ConsoleLoop(ConsoleHost& console) : console_(console) {
         if (inputCanBeWatched(console.input().fd())) {
             watcher_ = new QSocketNotifier(console.input().fd(), QSocketNotifier::Read);
             watcher_->setEnabled(false);
@@ -79,17 +79,12 @@ class ConsoleLoop {
     ~ConsoleLoop() { delete watcher_; }
 
     void start() {
-        later([this] { runStartup(); });
+        later([this] { runNextLine(); });
     }
 
   private:
     template <typename F> static void later(F step) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), step, Qt::QueuedConnection);
-    }
-
-    void runStartup() {
-        if (steps_.runRemaining()) return end();
-        runNextLine();
     }
 
     void runNextLine() {
@@ -127,7 +122,6 @@ class ConsoleLoop {
     }
 
     ConsoleHost& console_;
-    StartupSteps steps_;
     QSocketNotifier* watcher_ = nullptr;
 };
 
@@ -201,8 +195,36 @@ bool ConsoleHost::bufferedInputLine(std::string& line) {
     return true;
 }
 
+// While a program runs, a halt must end a read that waits for input: the wait is a
+// ppoll that lets the interrupt in only while it sleeps, so none slips in between the
+// test of the flag and the sleep. False when a halt was requested.
+bool ConsoleHost::waitForInput() {
+    if (gFlags.logoBusyCount <= 0) return true; // between lines a read just waits
+    sigset_t interrupt, previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &previous);
+    bool ready = false;
+    while (!gFlags.haltRequested) {
+        pollfd readable{input_.fd(), POLLIN, 0};
+        if (ppoll(&readable, 1, nullptr, &previous) >= 0 || errno != EINTR) {
+            ready = true;
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return ready;
+}
+
 bool ConsoleHost::nextInputLine(std::string& line) {
-    while (!input_.hasLine() && input_.fillOnce()) {
+    halted_ = false;
+    while (!input_.hasLine() && !input_.atEnd()) {
+        if (!waitForInput()) {
+            halted_ = true;
+            input_.dropPartialLine();
+            return false;
+        }
+        if (!input_.fillOnce()) break;
     }
     return bufferedInputLine(line);
 }
@@ -262,14 +284,32 @@ int runConsole(int argc, char** argv) {
     }
     installInterruptHandler();
     int status = 0;
-    {
-        QCoreApplication application(argc, argv);
-        keepNumbersInTheCLocale();
-        ConsoleLoop loop(console, options);
-        loop.start();
-        status = application.exec();
-        finishProgram(options);
+    StartupSteps steps(options, true);
+    bool closing = steps.runRemaining();
+    // Lines are read straight on until some part of the program (a timer, a socket, a
+    // port, the text of a label) has made the application object; from then on they run
+    // on its event loop, so that its events run between lines too. A run that needs no
+    // event loop starts without paying for one.
+    while (!closing) {
+        if (QCoreApplication::instance()) {
+            keepNumbersInTheCLocale();
+            ConsoleLoop loop(console);
+            loop.start();
+            status = QCoreApplication::exec();
+            break;
+        }
+        std::string line;
+        if (!console.nextInputLine(line)) {
+            if (console.inputHalted()) continue;
+            break;
+        }
+        // The dribble file records each line the commander runs.
+        if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
+        runTopLevelLine(line);
+        console.spendPostedHalt();
+        closing = takeCloseRequest();
     }
+    if (!finishProgram(options) && status == 0) status = 1;
     return status;
 }
 

@@ -28,6 +28,8 @@ class InputLines {
     bool takeLine(std::string& raw);
     bool hasLine() const;
     bool atEnd() const { return ended_ && buffer_.empty(); }
+    // What was read of a line that a halt ended goes with the halted read.
+    void dropPartialLine() { buffer_.clear(); }
 
   private:
     int fd_;
@@ -57,20 +59,24 @@ class ConsoleHost final : public Host {
     // The idle step between lines: a Halt posted by the line finds no program to stop.
     void spendPostedHalt() { haltPosted_ = false; }
 
-    // One line of standard input in the code page, waiting for it; false at the end.
+    // One line of standard input in the code page, waiting for it; false at the end, or
+    // when a halt ended the read (then inputHalted()).
     bool nextInputLine(std::string& line);
+    bool inputHalted() const { return halted_; }
     // The same, but only from what has been read already; false when no line is whole.
     bool bufferedInputLine(std::string& line);
     InputLines& input() { return input_; }
 
   private:
     void convertLine(const std::string& raw, std::string& line);
+    bool waitForInput();
 
     InputLines input_;
     bool atEnd_ = false;
     bool firstLine_ = true;
     bool warnedLoss_ = false;
     bool haltPosted_ = false;
+    bool halted_ = false;
     std::string clipboard_;
 };
 

@@ -7,11 +7,14 @@
 #include "ui/main_frame.h"
 #include "ui/plain_editor.h"
 #include "ui/qt_text.h"
+#include "ui/screen_window.h"
+#include "ui/settings_store.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,12 +113,114 @@ void DesktopHost::endRun(int status) {
     QCoreApplication::exit(status);
 }
 
-void DesktopHost::setCommanderDocked(bool docked) {
+std::optional<HostImage> DesktopHost::clipboardImage() {
+    const QImage image =
+        QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return std::nullopt;
+    HostImage copy{image.width(), image.height(), {}};
+    copy.pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            copy.pixels.push_back(line[x] & 0xFFFFFFu);
+    }
+    return copy;
+}
+
+void DesktopHost::setClipboardImage(const HostImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
+        return;
+    QImage copy(image.width, image.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            copy.setPixel(x, y, 0xFF000000u | image.pixels[std::size_t(y) * image.width + x]);
+    QGuiApplication::clipboard()->setImage(copy);
+}
+
+void DesktopHost::placeCommander(CommanderPlacement placement) {
     if (!frame_) return;
-    if (docked)
+    if (placement == CommanderPlacement::Docked)
         frame_->dockCommander();
     else
         frame_->floatCommander();
+}
+
+void DesktopHost::focusScreenWindow() {
+    if (!frame_) return;
+    frame_->commander()->clearReturnFocus();
+    frame_->activateWindow();
+    frame_->screen()->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+QWidget* topLevelTitled(const QString& title) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isWindow() && window->windowTitle() == title) return window;
+    return nullptr;
+}
+
+void applyShowCommand(QWidget* window, int showCommand) {
+    // The show commands of the window primitives: 0 hide, 2 and 6 minimise, 3 maximise,
+    // anything else shows the window as it was.
+    switch (showCommand) {
+    case 0: window->hide(); break;
+    case 2:
+    case 6: window->showMinimized(); break;
+    case 3: window->showMaximized(); break;
+    default: window->showNormal(); break;
+    }
+}
+
+} // namespace
+
+bool DesktopHost::focusWindow(std::string_view title) {
+    QWidget* window = topLevelTitled(qtText(title));
+    if (!window) return false;
+    if (frame_) frame_->commander()->clearReturnFocus();
+    window->activateWindow();
+    window->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+std::string DesktopHost::focusedWindowTitle() {
+    if (frame_) frame_->commander()->clearReturnFocus();
+    QWidget* active = QApplication::activeWindow();
+    return active ? codePageText(active->windowTitle().left(255)) : std::string();
+}
+
+bool DesktopHost::showWindowByTitle(std::string_view title, int showCommand) {
+    QWidget* window = topLevelTitled(qtText(title));
+    if (!window) return false;
+    if (frame_) frame_->commander()->clearReturnFocus();
+    applyShowCommand(window, showCommand);
+    return true;
+}
+
+void DesktopHost::showCommander(int showCommand) {
+    if (!frame_) return;
+    frame_->commander()->clearReturnFocus();
+    applyShowCommand(frame_->commander(), showCommand);
+}
+
+DisplayFacts DesktopHost::displayFacts() {
+    DisplayFacts facts;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        facts.workAreaWidth = screen->availableGeometry().width();
+        facts.workAreaHeight = screen->availableGeometry().height();
+        facts.screenWidth = screen->geometry().width();
+        facts.screenHeight = screen->geometry().height();
+    }
+    if (frame_) {
+        facts.frameWidth = frame_->frameGeometry().width();
+        facts.frameHeight = frame_->frameGeometry().height();
+    }
+    return facts;
+}
+
+void DesktopHost::storeSetting(std::string_view name, std::int32_t value) {
+    programSettings().setValue(qtText(name), value);
 }
 
 bool DesktopHost::editorIsOpen() {

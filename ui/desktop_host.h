@@ -35,7 +35,16 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     void setClipboardText(std::string_view text) override;
     [[noreturn]] void exitProgram(int status) override;
     void endRun(int status) override;
-    void setCommanderDocked(bool docked) override;
+    std::optional<HostImage> clipboardImage() override;
+    void setClipboardImage(const HostImage& image) override;
+    void placeCommander(CommanderPlacement placement) override;
+    void focusScreenWindow() override;
+    bool focusWindow(std::string_view title) override;
+    std::string focusedWindowTitle() override;
+    bool showWindowByTitle(std::string_view title, int showCommand) override;
+    void showCommander(int showCommand) override;
+    DisplayFacts displayFacts() override;
+    void storeSetting(std::string_view name, std::int32_t value) override;
 
     // WorkspaceFrontEnd
     bool editorIsOpen() override;

@@ -8,6 +8,7 @@
 #include "ui/console_host.h"
 #include "ui/desktop_host.h"
 #include "ui/main_frame.h"
+#include "ui/program_entry.h"
 #include "ui/qt_text.h"
 #include "ui/single_instance.h"
 #include "ui/startup.h"
@@ -168,7 +169,7 @@ int runDesktop(int argc, char** argv, ProgramOptions options) {
             host.showMessageBox(localise("Invalid Command Line"), commandLineText(argc, argv));
         status = application.exec();
     }
-    finishProgram(options);
+    if (!finishProgram(options) && status == 0) status = 1;
     return status;
 }
 
@@ -196,25 +197,11 @@ MainFrame& DesktopSession::frame() {
     return parts_->frame;
 }
 
-bool displayAvailable() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
-    if (!qgetenv("WAYLAND_DISPLAY").isEmpty() && platform.isEmpty()) return true;
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) return false;
-    // A local display ":N" has its socket in the X11 socket directory.
-    if (display.startsWith(':')) {
-        const QByteArray number = display.mid(1).split('.').first();
-        return QFileInfo::exists("/tmp/.X11-unix/X" + QString::fromLatin1(number));
-    }
-    return true;
-}
-
-int runProgram(int argc, char** argv) {
+int runDesktopProgram(int argc, char** argv) {
     initTexts(); // the options' messages are in the build's language
     ProgramOptions options = parseProgramOptions(argc, argv);
-    if (options.console || !options.valueError.empty()) return runConsole(argc, argv);
-    if (!displayAvailable()) return runConsole(argc, argv); // says so on standard error
+    if (options.console || !options.valueError.empty() || !displayAvailable())
+        return runConsole(argc, argv);
     return runDesktop(argc, argv, std::move(options));
 }
 

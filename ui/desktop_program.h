@@ -1,7 +1,6 @@
 // The desktop program's start and its one event loop.
 //
-// Start-up: parse the command line; with --console, or without a display, run the
-// console mode instead; hand over to a running copy when one takes the request (end
+// Start-up: parse the command line; hand over to a running copy when one takes the request (end
 // with status 1); make the application object, size the drawing surface (fit mode
 // included), build the interpreter and the main frame, and run the loop.
 //
@@ -34,10 +33,8 @@ class DesktopSession {
     std::unique_ptr<Parts> parts_;
 };
 
-// The program's entry point; returns the exit status.
-int runProgram(int argc, char** argv);
-
-// True when the environment names a display the desktop program can open.
-bool displayAvailable();
+// The desktop program's entry point (the window program beside each program, which
+// the program starts when it has a display); returns the exit status.
+int runDesktopProgram(int argc, char** argv);
 
 } // namespace kestrel

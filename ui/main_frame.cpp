@@ -7,7 +7,7 @@
 #include "core/run_state.h"
 #include "core/strings.h"
 #include "core/texts.h"
-#include "graphics/bmp_file.h"
+#include "graphics/picture_files.h"
 #include "graphics/turtle_world.h"
 #include "prims/events.h"
 #include "prims/front_end.h"
@@ -25,7 +25,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QImageReader>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
@@ -77,43 +76,9 @@ void showImageErrorBox(QWidget* owner, int code) {
     QMessageBox::critical(owner, qtText(localise("Error")), qtText(text));
 }
 
-bool gifEncoderBuilt() {
-    const auto table = primitiveTable();
-    for (std::uint32_t i = 0; i < table.size(); ++i)
-        if (std::string_view(table[i].name) == "gifsave") return primitiveIsBuilt(i);
-    return false;
-}
-
 QAction* addItem(QMenu* menu, QAction* action) {
     menu->addAction(action);
     return action;
-}
-
-int bmpReadFailureCode(graphics::BmpError error) {
-    return error == graphics::BmpError::CannotOpen ? 1211 : 1214;
-}
-
-// The loaded picture goes into the drawing surface at its top-left corner.
-void pastePicture(const graphics::Picture& loaded) {
-    graphics::Picture& picture = graphics::turtleWorld().surface().picture();
-    const int width = std::min(loaded.width(), picture.width());
-    const int height = std::min(loaded.height(), picture.height());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(loaded.row(y), width, picture.row(y));
-    picture.notifyChanged({0, 0, width, height});
-}
-
-bool pasteImage(const QImage& image) {
-    if (image.isNull()) return false;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    graphics::Picture loaded(rgb.width(), rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            loaded.row(y)[x] = line[x] & graphics::kColourMask;
-    }
-    pastePicture(loaded);
-    return true;
 }
 
 } // namespace
@@ -575,30 +540,18 @@ void MainFrame::loadBitmap() {
     if (path.isEmpty()) return;
     bitmapUnnamed_ = false;
     bitmapFile_ = path;
-    if (QFileInfo(path).suffix().compare("gif", Qt::CaseInsensitive) == 0) {
-        QImageReader reader(path, "gif");
-        if (!pasteImage(reader.read())) showImageErrorBox(commander_, 1201);
-        return;
-    }
-    graphics::BmpReadResult read = graphics::readBmp24(path.toStdString());
-    if (!read.status.ok())
-        return showImageErrorBox(commander_, bmpReadFailureCode(read.status.error));
-    pastePicture(*read.picture);
+    const std::filesystem::path file = path.toStdString();
+    const auto failure =
+        graphics::isGifName(file) ? graphics::loadGifFile(file) : graphics::loadBitmapFile(file);
+    if (failure) showImageErrorBox(commander_, int(*failure));
 }
 
 bool MainFrame::writeBitmap(const QString& path) {
-    if (QFileInfo(path).suffix().compare("gif", Qt::CaseInsensitive) == 0) {
-        // The GIF encoder is a primitive of the pictures layer; without it there is none.
-        if (!gifEncoderBuilt()) {
-            showImageErrorBox(commander_, 1202);
-            return true;
-        }
-        runTopLevelLine("gifsave \"|" + codePageText(path) + "|");
-        commander_->flushConsole();
-        return true;
-    }
-    if (!graphics::writeBmp24(graphics::turtleWorld().surface().picture(), path.toStdString()).ok())
-        showImageErrorBox(commander_, 1213);
+    const std::filesystem::path file = path.toStdString();
+    const auto failure = graphics::isGifName(file)
+                             ? graphics::saveGifFile(file, 8, graphics::GifFrameOptions{})
+                             : graphics::saveBitmapFile(file, 32);
+    if (failure) showImageErrorBox(commander_, int(*failure));
     return true;
 }
 

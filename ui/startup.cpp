@@ -161,14 +161,15 @@ bool StartupSteps::runRemaining() {
     return false;
 }
 
-void finishProgram(const ProgramOptions& options) {
+bool finishProgram(const ProgramOptions& options) {
     for (const ProgramModule& module : modules())
         if (module.finish) module.finish();
     resetStreams();
-    finishGraphics(options.picturePath);
+    const bool pictureWritten = finishGraphics(options.picturePath);
     std::fflush(stdout);
     freeEventHooks();
     shutdownInterpreter();
+    return pictureWritten;
 }
 
 } // namespace kestrel

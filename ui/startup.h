@@ -58,7 +58,8 @@ class StartupSteps {
     std::size_t nextFile_ = 0;
 };
 
-// Ends the run: modules finished, streams closed, the picture written, tables freed.
-void finishProgram(const ProgramOptions& options);
+// Ends the run: modules finished, streams closed, the picture written, tables freed;
+// false when `--picture` was given and the picture could not be written.
+bool finishProgram(const ProgramOptions& options);
 
 } // namespace kestrel

@@ -1,0 +1,8 @@
+// bitsave, bitload, bitloadsize, gifsave, gifload and gifsize.
+#pragma once
+
+namespace kestrel {
+
+void registerPictureFilePrimitives();
+
+} // namespace kestrel
