@@ -222,6 +222,7 @@ BuiltinWord builtin(const char* english) {
 } // namespace
 
 void initSymbolTable() {
+    gEmptyWord = kNil; // a word of an earlier start, whose node memory has gone
     table = SymbolTable{};
     resizeTable(kInitialSlotBits);
 }

@@ -182,7 +182,7 @@ class NetSide final : public ReceivingConnection {
         // One peer is taken; the rest of a crowd is turned away as it arrives.
         server_->setMaxPendingConnections(4);
         QObject::connect(server_, &QTcpServer::newConnection, [this] { accept(); });
-        if (!server_->listen(QHostAddress::AnyIPv4, quint16(port_))) {
+        if (!server_->listen(QHostAddress::Any, quint16(port_))) {
             reportError(localise("bind(receivesock)"), socketErrorText(server_->serverError()));
             return true;
         }
@@ -228,7 +228,7 @@ class NetSide final : public ReceivingConnection {
         });
         QObject::connect(socket, &QAbstractSocket::disconnected, [this] { peerClosed(); });
         QObject::connect(
-            socket, &QAbstractSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+            socket, &QAbstractSocket::errorOccurred, [](QAbstractSocket::SocketError error) {
                 // A peer that closes is the disconnected signal's business.
                 if (error == QAbstractSocket::RemoteHostClosedError) return;
                 reportError(localise("WSAAsyncGetHostByNameCallBack()"), socketErrorText(error));

@@ -265,8 +265,9 @@ NodeRef primSave(NodeRef inputs) {
         dropRef(contents);
         if (!listed) return gUnbound;
     }
-    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text())))
-        return fileError("Could not open file");
+    int systemError = 0;
+    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text()), &systemError))
+        return raiseFileError(localise("Could not open file"), systemError);
     gFlags.workspaceModified = false;
     return gUnbound;
 }

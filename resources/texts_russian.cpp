@@ -590,6 +590,9 @@ static const TextPair kRussianTexts[] = {
 
     // Files and directories.
     {"Could not open file", "Не удалось открыть файл"},
+    {"Could not write file", "Не удалось записать файл"},
+    {"Could not close file", "Не удалось закрыть файл"},
+    {"Could not erase file", "Не удалось удалить файл"},
     {"File already open", "Файл уже открыт"},
     {"File not open", "Файл не открыт"},
     {"No Text in Clipboard", "В буфере обмена нет текста"},
