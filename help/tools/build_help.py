@@ -113,7 +113,8 @@ class Builder:
         return helpsource.translate_line(line, self.names.russian) if self.russian else line
 
     def example_html(self, example):
-        code = "\n".join(self.logo(line) for line in example.code)
+        lines = example.russian_code(self.names.russian) if self.russian else example.code
+        code = "\n".join(lines)
         out = f'<pre class="code">{html.escape(code)}</pre>\n'
         if example.device:
             out += (f'<p><em>{html.escape(self.text["Needs a device"])}: '
