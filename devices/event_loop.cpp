@@ -1,5 +1,6 @@
 #include "devices/event_loop.h"
 
+#include "graphics/label_text.h"
 #include "prims/events.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,9 @@ char* gArgv[] = {gProgramName, nullptr};
 } // namespace
 
 void ensureEventLoop() {
-    if (!QCoreApplication::instance()) new QCoreApplication(gArgc, gArgv);
+    // The application object that label fonts can use as well, else a plain one.
+    if (!QCoreApplication::instance() && !graphics::makeTextApplication())
+        new QCoreApplication(gArgc, gArgv);
     if (!gDrainTarget) gDrainTarget = new DrainTarget;
 }
 
