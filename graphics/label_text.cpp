@@ -133,3 +133,18 @@ std::optional<std::string> findFontFamily(std::string_view utf8Name) {
 }
 
 } // namespace kestrel::graphics
+
+// The font library keeps a few blocks for the life of the process, which the leak check
+// at exit of a sanitizer build would otherwise report.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTREL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTREL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KESTREL_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif

@@ -34,14 +34,15 @@ constexpr const char* kOutsideWorld[] = {
     "winhelp",
 };
 
-// Says nothing and reads nothing: console input is at its end.
+// Says nothing and reads nothing: every console read is cancelled (but the input never
+// ends, which would end the program at a pause).
 class QuietHost final : public kestrel::Host {
   public:
     void writeCommander(std::string_view) override {}
     bool readConsoleLine(kestrel::ConsoleMode, std::string_view, std::string&) override {
         return false;
     }
-    bool consoleAtEnd() override { return true; }
+    bool consoleAtEnd() override { return false; }
     void showMessageBox(std::string_view, std::string_view) override {}
     bool confirmStep(std::string_view, std::string_view) override { return true; }
     void requestHalt() override {}
