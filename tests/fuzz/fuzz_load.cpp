@@ -81,11 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     kestrel::gFlags.haltRequested = 0;
+    // FIXME: an error action whose answer is never acceptable retries for ever and a
+    // halt does not end it; each input starts without the last one's error action.
+    kestrel::runTopLevelLine("make \"erract []");
     itimerval limit{};
+    // After the first halt, every later line of the file is halted soon too.
     limit.it_value.tv_usec = 200000;
+    limit.it_interval.tv_usec = 20000;
     setitimer(ITIMER_REAL, &limit, nullptr);
     kestrel::loadFileByPath(inputPath);
-    limit.it_value.tv_usec = 0;
+    limit = {};
     setitimer(ITIMER_REAL, &limit, nullptr);
     kestrel::gFlags.haltRequested = 0;
     return 0;
