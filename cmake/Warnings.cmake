@@ -6,9 +6,8 @@ if(KESTREL_SANITIZE)
     target_compile_options(kestrel_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(kestrel_flags INTERFACE -fsanitize=address,undefined)
 endif()
-# The fuzz preset: every library instrumented for libFuzzer's coverage (the targets in
-# tests/fuzz link the fuzzer itself).
 if(KESTREL_FUZZ)
+    # Coverage for libFuzzer in every object; the fuzz target links the fuzzer itself.
     target_compile_options(kestrel_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 if(KESTREL_DEBUG_CHECKS)

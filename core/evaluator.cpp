@@ -1,6 +1,7 @@
 #include "core/evaluator.h"
 #include "core/procedure_record.h"
 
+#include "core/debug_checks.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/parser.h"
@@ -10,7 +11,10 @@
 #include "core/symbols.h"
 #include "core/texts.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -85,6 +89,8 @@ KESTREL_HOT void set(NodeRef& reg, NodeRef v) {
 
 // Indices of the primitives the sequence runner treats itself.
 std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
+// Indices of the primitives whose name input may be interned from a joined text.
+std::uint32_t indexThing = ~0u, indexMake = ~0u, indexWord = ~0u;
 
 // ---- the control stack --------------------------------------------------------------
 
@@ -114,11 +120,22 @@ class ControlEntries {
     // the caller reports the error, whose throw then unwinds the stack.
     KESTREL_HOT bool pushBack(StackEntry e) {
         if (size_ == capacity_) grow();
+        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
         data_[size_++] = e;
         return size_ == limit_ + 1;
     }
 
   private:
+    // Copies the entries to new storage and frees the old (the debug build's check that
+    // nothing keeps a pointer into the stack across a push).
+    void move() {
+        auto* data = static_cast<StackEntry*>(std::malloc(capacity_ * sizeof(StackEntry)));
+        if (!data) return;
+        std::memcpy(data, data_, size_ * sizeof(StackEntry));
+        std::memset(data_, 0xdd, size_ * sizeof(StackEntry));
+        std::free(data_);
+        data_ = data;
+    }
     void grow() {
         if (!data_) limit_ = controlStackLimit();
         std::size_t capacity = capacity_ ? capacity_ * 2 : 4096;
@@ -131,7 +148,7 @@ class ControlEntries {
         capacity_ = capacity;
     }
     StackEntry* data_ = nullptr;
-    std::size_t size_ = 0, capacity_ = 0, limit_ = 0;
+    std::size_t size_ = 0, capacity_ = 0, limit_ = 0, pushesSinceMove_ = 0;
 };
 ControlEntries controlEntries;
 
@@ -209,6 +226,7 @@ class BindingStack {
     // False when this binding is the first past the budget; it is kept all the same.
     bool push(NodeRef name, NodeRef saved) {
         if (size_ == capacity_ && !grow()) return false;
+        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
         addRef(saved);
         data_[size_++] = {name, saved};
         return size_ <= limit_;
@@ -223,6 +241,15 @@ class BindingStack {
     }
 
   private:
+    // As ControlEntries::move.
+    void move() {
+        auto* data = static_cast<Binding*>(std::malloc(capacity_ * sizeof(Binding)));
+        if (!data) return;
+        std::memcpy(data, data_, size_ * sizeof(Binding));
+        std::memset(data_, 0xdd, size_ * sizeof(Binding));
+        std::free(data_);
+        data_ = data;
+    }
     bool grow() {
         if (!data_) limit_ = controlStackLimit();
         std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -233,7 +260,7 @@ class BindingStack {
         return true;
     }
     Binding* data_ = nullptr;
-    std::size_t size_ = 0, capacity_ = 0, limit_ = 0;
+    std::size_t size_ = 0, capacity_ = 0, limit_ = 0, pushesSinceMove_ = 0;
 };
 BindingStack bindings;
 
@@ -367,6 +394,7 @@ NodeRef evaluateSimple(NodeRef e);
 constexpr int kMaxSimpleNesting = 10000;
 int simpleNesting = 0;
 
+// Held around each step into a nested simple call; the outermost call costs nothing.
 struct SimpleNesting {
     SimpleNesting() { ++simpleNesting; }
     ~SimpleNesting() { --simpleNesting; }
@@ -414,6 +442,8 @@ KESTREL_HOT NodeRef simpleInput(NodeRef input, NodeRef word) {
         addRef(leaf);
         return leaf;
     }
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return holdInput(refuseSimpleNesting(), input, word);
     return holdInput(evaluateSimple(input), input, word);
 }
 
@@ -449,17 +479,25 @@ KESTREL_HOT bool pairShortcutAnswer(std::uint32_t index, NodeRef a, NodeRef b, N
         if (IntegerPairFn shortcut = integerPairFunction(index)) {
             std::int32_t value = 0;
             const IntegerAnswer answer = shortcut(integerValue(a), integerValue(b), value);
+            checkIntegerAnswer(index, integerValue(a), integerValue(b), answer, value);
             result = integerAnswerNode(answer, value);
             if (result != gUnbound) return true;
         }
     }
     PairFn shortcut = pairShortcut(index);
-    return shortcut && shortcut(a, b, result);
+    if (!shortcut || !shortcut(a, b, result)) return false;
+    if constexpr (kDebugChecks) {
+        const NodeRef inputs[] = {a, b};
+        checkShortcutAnswer(index, inputs, 2, result);
+    }
+    return true;
 }
 
 KESTREL_HOT bool singleShortcutAnswer(std::uint32_t index, NodeRef a, NodeRef& result) {
     SingleFn shortcut = singleShortcut(index);
-    return shortcut && shortcut(a, result);
+    if (!shortcut || !shortcut(a, result)) return false;
+    checkShortcutAnswer(index, &a, 1, result);
+    return true;
 }
 
 // The same for an input list already collected, of one or two inputs.
@@ -471,10 +509,63 @@ bool shortcutAnswer(NodeRef procedure, NodeRef inputs, NodeRef& result) {
     return pairShortcutAnswer(index, first(inputs), first(rest(inputs)), result);
 }
 
+NodeRef applyPair(NodeRef word, NodeRef procedure, NodeRef a, NodeRef b);
+
+// Appends the text of a plain word or an integer at `out`; false for anything else, or
+// when it does not fit.
+bool appendNameText(NodeRef v, char*& out, char* end) {
+    if (nodeType(v) == CaseWord) v = first(v);
+    const std::uint16_t type = nodeType(v);
+    if (type == Integer) {
+        auto [ptr, error] = std::to_chars(out, end, integerValue(v));
+        if (error != std::errc()) return false;
+        out = ptr;
+        return true;
+    }
+    if (type != PlainString || stringLength(v) > std::size_t(end - out)) return false;
+    std::memcpy(out, stringChars(v), stringLength(v));
+    out += stringLength(v);
+    return true;
+}
+
+// The name input of `thing` or `make`, held; Unbound when a throw began. Written as
+// `word A B` of plain texts, it is interned from the joined text, which finds a known
+// name without making the word first; the answer is the case word the primitive itself
+// would intern.
+NodeRef joinedNameInput(NodeRef input, NodeRef word) {
+    const NodeRef args = rest(input);
+    if (primitiveIndex(third(input)) != indexWord || !args || !rest(args) || rest(rest(args)))
+        return simpleInput(input, word);
+    const NodeRef wordName = first(input);
+    NodeRef a = simpleInput(first(args), wordName);
+    if (a == gUnbound) return gUnbound;
+    NodeRef b = simpleInput(first(rest(args)), wordName);
+    if (b == gUnbound) {
+        dropRef(a);
+        return gUnbound;
+    }
+    char text[256];
+    char* out = text;
+    if (gFlags.closing || !appendNameText(a, out, std::end(text)) ||
+        !appendNameText(b, out, std::end(text)))
+        return holdInput(applyPair(wordName, third(input), a, b), input, word);
+    ++r.callCount;
+    dropRef(a);
+    dropRef(b);
+    const NodeRef name = internText({text, std::size_t(out - text)});
+    addRef(name);
+    return name;
+}
+
+KESTREL_HOT NodeRef nameInput(NodeRef input, NodeRef word) {
+    return isPairList(input) ? joinedNameInput(input, word) : simpleInput(input, word);
+}
+
 // A call of one input, which goes to the primitive's shortcut when it has one that can
 // answer.
 NodeRef evaluateSimpleSingle(NodeRef word, NodeRef procedure, NodeRef input) {
-    NodeRef a = simpleInput(input, word);
+    NodeRef a =
+        primitiveIndex(procedure) == indexThing ? nameInput(input, word) : simpleInput(input, word);
     if (a == gUnbound) return gUnbound;
     NodeRef result;
     if (!gFlags.closing && singleShortcutAnswer(primitiveIndex(procedure), a, result)) {
@@ -511,7 +602,8 @@ NodeRef applyPair(NodeRef word, NodeRef procedure, NodeRef a, NodeRef b) {
 
 // A call of two inputs, which goes to the primitive's shortcuts when one can answer.
 NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
-    NodeRef a = simpleInput(first(args), word);
+    NodeRef a = primitiveIndex(procedure) == indexMake ? nameInput(first(args), word)
+                                                       : simpleInput(first(args), word);
     if (a == gUnbound) return gUnbound;
     NodeRef b = simpleInput(first(rest(args)), word);
     if (b == gUnbound) {
@@ -563,7 +655,10 @@ KESTREL_HOT bool computeOperand(NodeRef e, NodeRef word, Operand& out) {
         out.value = leaf;
         return true;
     }
-    if (isIntegerPairCall(e)) {
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) {
+        out.value = holdInput(refuseSimpleNesting(), e, word);
+    } else if (isIntegerPairCall(e)) {
         generalIntegerPairCall(e, out);
         if (out.isInteger) return true;
         out.value = holdInput(out.value, e, word); // out.value was floating
@@ -587,11 +682,6 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
     Operand a, b;
     out.isInteger = false;
     out.value = gUnbound;
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) {
-        refuseSimpleNesting();
-        return;
-    }
     if (!computeOperand(first(args), word, a)) return;
     if (!computeOperand(first(rest(args)), word, b)) {
         if (!a.isInteger) dropRef(a.value);
@@ -601,6 +691,7 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
         const std::uint32_t index = primitiveIndex(procedure);
         std::int32_t value = 0;
         const IntegerAnswer answer = integerPairFunction(index)(a.integer, b.integer, value);
+        checkIntegerAnswer(index, a.integer, b.integer, answer, value);
         if (answer == IntegerAnswer::Integer) {
             ++r.callCount;
             out.isInteger = true;
@@ -626,14 +717,14 @@ void generalIntegerPairCall(NodeRef call, Operand& out) {
 bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls);
 
 IntegerAnswer pureIntegerCall(NodeRef call, std::int32_t& out, std::uint32_t& calls) {
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) return IntegerAnswer::Declined; // the general path refuses it
     NodeRef args = rest(call);
     std::int32_t a = 0, b = 0;
     if (!pureIntegerOperand(first(args), a, calls) ||
         !pureIntegerOperand(first(rest(args)), b, calls))
         return IntegerAnswer::Declined;
-    const IntegerAnswer answer = integerPairFunction(primitiveIndex(third(call)))(a, b, out);
+    const std::uint32_t index = primitiveIndex(third(call));
+    const IntegerAnswer answer = integerPairFunction(index)(a, b, out);
+    checkIntegerAnswer(index, a, b, answer, out);
     if (answer != IntegerAnswer::Declined) ++calls;
     return answer;
 }
@@ -652,16 +743,21 @@ bool pureIntegerOperand(NodeRef e, std::int32_t& out, std::uint32_t& calls) {
         return true;
     }
     if (isSimpleCall(e) && !rest(e)) { // a call without inputs, such as repcount
-        NullaryFn shortcut = nullaryShortcut(primitiveIndex(third(e)));
+        const std::uint32_t index = primitiveIndex(third(e));
+        NullaryFn shortcut = nullaryShortcut(index);
         NodeRef result;
         if (!shortcut || !shortcut(result)) return false;
+        checkShortcutAnswer(index, nullptr, 0, result);
         const bool integer = nodeType(result) == Integer;
         if (integer) out = integerValue(result);
         freeIfUnreferenced(result);
         calls += integer;
         return integer;
     }
-    return isIntegerPairCall(e) && pureIntegerCall(e, out, calls) == IntegerAnswer::Integer;
+    if (!isIntegerPairCall(e)) return false;
+    SimpleNesting nesting;
+    if (SimpleNesting::tooDeep()) return false; // the general path refuses it
+    return pureIntegerCall(e, out, calls) == IntegerAnswer::Integer;
 }
 
 // A simple call of a primitive with an integer shortcut and two inputs (see
@@ -702,8 +798,6 @@ NodeRef evaluateSimple(NodeRef e) {
     }
     if (type == Array) return copyArray(e);
     if (!isPairList(e)) return e;
-    SimpleNesting nesting;
-    if (SimpleNesting::tooDeep()) return refuseSimpleNesting();
     NodeRef word = first(e);
     NodeRef procedure = third(e); // the primitive the tree was built for
     NodeRef args = rest(e);
@@ -711,6 +805,7 @@ NodeRef evaluateSimple(NodeRef e) {
         NodeRef result;
         if (NullaryFn shortcut = nullaryShortcut(primitiveIndex(procedure));
             shortcut && !gFlags.closing && shortcut(result)) {
+            checkShortcutAnswer(primitiveIndex(procedure), nullptr, 0, result);
             ++r.callCount;
             return result;
         }
@@ -989,6 +1084,9 @@ void initEvaluator() {
         if (name == "op") indexOp = i;
         if (name == ".maybeoutput") indexMaybeOutput = i;
         if (name == "stop") indexStop = i;
+        if (name == "thing") indexThing = i;
+        if (name == "make") indexMake = i;
+        if (name == "word") indexWord = i;
     }
     r.repeatCount = -1;
     set(r.value, gUnbound);

@@ -1,5 +1,6 @@
 #include "core/interpreter.h"
 
+#include "core/debug_checks.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/host.h"
@@ -124,6 +125,7 @@ void runAsTopLevel(NodeRef word, Throws throws, bool& failed) {
     if (!passOut) setStopState(savedState == StopState::Throwing ? StopState::Running : savedState);
     setValueStatus(savedStatus);
     dropRef(word);
+    checkNodeMemory();
     if (--gFlags.logoBusyCount <= 0) {
         gFlags.logoBusyCount = 0;
         gFlags.haltRequested = 0; // a halt asked for by the line's last instruction is spent

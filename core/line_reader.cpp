@@ -12,18 +12,31 @@ LogicalLine readLogicalLine(CharSource& source, bool raw) {
         if (line.type == PlainString && isDelimiter(c) && c != 0) line.type = BarString;
         line.text += c;
     };
+    constexpr int kNothingHeld = -2;
+    int held = kNothingHeld; // a character read ahead and given back
+    auto readNext = [&] {
+        const int c = held != kNothingHeld ? held : source.readChar();
+        held = kNothingHeld;
+        return c;
+    };
     for (;;) {
-        int c = source.readChar();
+        int c = readNext();
         if (c < 0) break;
         readAny = true;
         char ch = char(c);
-        if (ch == '\r') continue; // files written elsewhere end lines with CR LF
+        if (ch == '\r') { // files written elsewhere end lines with CR LF; a lone CR is text
+            const int next = readNext();
+            if (next == '\n')
+                ch = '\n';
+            else
+                held = next;
+        }
         if (ch == '\\' && !raw) {
-            int next = source.readChar();
+            int next = readNext();
             if (next < 0) break;
             char n = next == 'n' ? '\n' : char(next);
             if (n == '\r') {
-                next = source.readChar();
+                next = readNext();
                 if (next < 0) break;
                 n = char(next);
             }
@@ -56,37 +69,19 @@ LogicalLine readLogicalLine(CharSource& source, bool raw) {
         if (ch == '~' && !inBars && !raw) {
             // A ~ before the end of a physical line continues the logical line.
             std::string spaces;
-            int next = source.readChar();
+            int next = readNext();
             while (next == ' ' || next == '\t') {
                 spaces += char(next);
-                next = source.readChar();
+                next = readNext();
             }
-            if (next == '\r') next = source.readChar();
+            if (next == '\r') next = readNext();
             if (next == '\n') {
                 line.text += "~\n";
                 continue;
             }
             append(ch);
             line.text += spaces;
-            if (next < 0) break;
-            // Put the character back through the same rules.
-            char h = char(next);
-            if (h == '\n') {
-                if (!inBars && parens == 0 && brackets == 0 && braces == 0) break;
-                append(h);
-            } else {
-                append(h);
-                if (h == '[')
-                    ++brackets;
-                else if (h == ']')
-                    brackets = brackets > 0 ? brackets - 1 : 0;
-                else if (h == '(')
-                    ++parens;
-                else if (h == ')')
-                    parens = parens > 0 ? parens - 1 : 0;
-                else if (h == '|')
-                    inBars = !inBars;
-            }
+            held = next; // read again through all the rules (a backslash, a bracket, ...)
             continue;
         }
         append(ch);

@@ -322,6 +322,23 @@ NodeRef nodesReport() {
     return report;
 }
 
+const char* nodeMemoryFault() {
+    const std::size_t made = std::size_t(counters.segments) * kNodesPerSegment;
+    const std::size_t firstHandle = std::size_t(kNodesPerSegment) * sizeof(Node);
+    const std::size_t endHandle = std::size_t(segmentsMade) * kNodesPerSegment * sizeof(Node);
+    std::size_t free = 0;
+    for (NodeRef p = freeList; p; p = node(p).rest) {
+        if (p % sizeof(Node) != 0 || p < firstHandle || p >= endHandle)
+            return "a free-list link outside the made segments";
+        if (node(p).type != Unbound || node(p).refCount != 0)
+            return "a node on the free list is in use";
+        if (++free > made) return "the free list runs in a cycle";
+    }
+    if (free + counters.inUse != made)
+        return "the count of nodes in use disagrees with the free list";
+    return nullptr;
+}
+
 NodeRef detail::newNodeAfterGrowing(std::uint16_t type) {
     addSegment();
     if (!freeList) {

@@ -212,6 +212,10 @@ std::uint32_t segmentLimit();
 const NodeCounters& nodeCounters();
 // Outputs [in-use high-water] and resets the high-water mark (the `nodes` primitive).
 NodeRef nodesReport();
+// Walks the free list: every node on it lies in a made segment and is free, and with the
+// nodes in use the list accounts for every node made. A description of the first fault
+// found, or null when the memory is consistent.
+const char* nodeMemoryFault();
 
 namespace detail {
 extern NodeRef gFreeList;

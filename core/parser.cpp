@@ -394,7 +394,7 @@ bool startsWithHashBang(NodeRef list) {
     NodeRef text = toWord(w);
     bool result =
         stringLength(text) > 1 && stringChars(text)[0] == '#' && stringChars(text)[1] == '!';
-    freeIfUnreferenced(text);
+    releaseWordForm(text, w);
     return result;
 }
 

@@ -504,6 +504,10 @@ PairFn detail::gPairShortcuts[kPrimitiveCount] = {};
 SingleFn detail::gSingleShortcuts[kPrimitiveCount] = {};
 NullaryFn detail::gNullaryShortcuts[kPrimitiveCount] = {};
 
+namespace {
+bool shortcutEffects[kPrimitiveCount] = {};
+}
+
 std::span<const PrimitiveEntry> primitiveTable() {
     return kTable;
 }
@@ -539,8 +543,15 @@ void bindIntegerPair(std::string_view name, IntegerPairFn function) {
     if (const auto row = rowNamed(name)) detail::gIntegerPairs[*row] = function;
 }
 
-void bindPairShortcut(std::string_view name, PairFn function) {
-    if (const auto row = rowNamed(name)) detail::gPairShortcuts[*row] = function;
+void bindPairShortcut(std::string_view name, PairFn function, bool hasEffects) {
+    if (const auto row = rowNamed(name)) {
+        detail::gPairShortcuts[*row] = function;
+        shortcutEffects[*row] = hasEffects;
+    }
+}
+
+bool shortcutHasEffects(std::uint32_t index) {
+    return shortcutEffects[index];
 }
 
 void bindSingleShortcut(std::string_view name, SingleFn function) {

@@ -43,8 +43,12 @@ PrimitiveFn primitiveFunction(std::uint32_t index);
 void bindIntegerPair(std::string_view name, IntegerPairFn function);
 // A primitive's shortcut for exactly two inputs of any kind, taken before an input list is
 // made; false when only the full primitive can answer (it has then done nothing).
+// Every shortcut's answer is the one the full primitive would give. A shortcut that does
+// more than answer (`make` sets a variable) is bound with hasEffects, so that the debug
+// build does not run the full primitive beside it.
 using PairFn = bool (*)(NodeRef a, NodeRef b, NodeRef& result);
-void bindPairShortcut(std::string_view name, PairFn function);
+void bindPairShortcut(std::string_view name, PairFn function, bool hasEffects = false);
+bool shortcutHasEffects(std::uint32_t index);
 namespace detail {
 extern PairFn gPairShortcuts[];
 }

@@ -1,9 +1,12 @@
 #include "core/printer.h"
 
-#include "core/run_state.h"
+#include "core/errors.h"
 #include "core/host.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
+
+#include <new>
 
 namespace kestrel {
 
@@ -45,12 +48,40 @@ bool stopPrinting() {
     return stopState() == StopState::Throwing || checkStop(false);
 }
 
+// A printed text is bounded like a word: a list whose shared parts print many times over
+// (or a halt that never comes) reports "Out of memory" instead of exhausting the host.
+// The text printed so far is then dropped rather than shown in part.
+bool printedPastBound = false;
+
+bool stopPrintingAt(const std::string& out) {
+    if (stopPrinting()) return true;
+    if (textFits(out.size())) return false;
+    printedPastBound = true;
+    raiseError(ErrorKind::OutOfMemory, kNil);
+    return true;
+}
+
+// Runs one print into out, keeping its bound: past it, or when the host runs out first,
+// the error is "Out of memory" and out is left as it was.
+template <typename Print> void printBounded(std::string& out, Print print) {
+    const std::size_t start = out.size();
+    printedPastBound = false;
+    try {
+        print();
+    } catch (const std::bad_alloc&) {
+        printedPastBound = true;
+        raiseError(ErrorKind::OutOfMemory, kNil);
+    }
+    if (printedPastBound) out.resize(start);
+    printedPastBound = false;
+}
+
 void appendValue(std::string& out, NodeRef value, int depth, int width);
 
 void appendContents(std::string& out, NodeRef list, int depth, int width) {
     int remaining = width;
     for (NodeRef p = list; isPairList(p); p = rest(p)) {
-        if (stopPrinting()) return;
+        if (stopPrintingAt(out)) return;
         appendValue(out, first(p), depth, width);
         if (isPairList(rest(p))) {
             out += ' ';
@@ -132,6 +163,7 @@ void appendValue(std::string& out, NodeRef value, int depth, int width) {
         std::int32_t n = (width >= 0 && width < size) ? width : size;
         NodeRef* elements = arrayElements(value);
         for (std::int32_t i = 0; i < n; ++i) {
+            if (stopPrintingAt(out)) break;
             appendValue(out, elements[i], depth - 1, width);
             if (i != size - 1) out += ' ';
         }
@@ -183,15 +215,17 @@ OutputSink* dribbleSink() {
 
 void appendShowForm(std::string& out, NodeRef value) {
     Limits limits = currentLimits();
-    appendValue(out, value, limits.depth, limits.width);
+    printBounded(out, [&] { appendValue(out, value, limits.depth, limits.width); });
 }
 
 void appendPrintForm(std::string& out, NodeRef value) {
     Limits limits = currentLimits();
-    if (isList(value))
-        appendContents(out, value, limits.depth, limits.width);
-    else
-        appendValue(out, value, limits.depth, limits.width);
+    printBounded(out, [&] {
+        if (isList(value))
+            appendContents(out, value, limits.depth, limits.width);
+        else
+            appendValue(out, value, limits.depth, limits.width);
+    });
 }
 
 void printValue(OutputSink& out, NodeRef value) {
@@ -202,8 +236,7 @@ void printValue(OutputSink& out, NodeRef value) {
 
 void printContents(OutputSink& out, NodeRef list) {
     std::string text;
-    Limits limits = currentLimits();
-    appendContents(text, list, limits.depth, limits.width);
+    appendPrintForm(text, isList(list) ? list : kNil);
     out.write(text);
 }
 

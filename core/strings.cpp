@@ -409,7 +409,7 @@ NodeRef toNumber(NodeRef n) {
             }
         }
     }
-    freeIfUnreferenced(word);
+    releaseWordForm(word, n);
     return result;
 }
 
@@ -420,7 +420,7 @@ std::string wordText(NodeRef word) {
     if (nodeType(w) & FlagEscaped)
         for (char& c : text)
             c = unprotectChar(c);
-    freeIfUnreferenced(w);
+    releaseWordForm(w, word);
     return text;
 }
 

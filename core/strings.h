@@ -106,6 +106,11 @@ NodeRef substringOf(NodeRef s, std::uint32_t offset, std::uint32_t length);
 
 // The word form of a value: a string node, or Unbound for lists, arrays and Unbound.
 NodeRef toWord(NodeRef n);
+// Frees the word form that toWord gave for `value` when it is a node made for the purpose;
+// a string is its own word form and stays as its owner left it.
+inline void releaseWordForm(NodeRef form, NodeRef value) {
+    if (form != value) freeIfUnreferenced(form);
+}
 // 0: not a number; 1: integer form; more: has fraction or exponent digits.
 int numberSyntax(NodeRef n);
 int numberSyntaxOf(const char* text, std::size_t length);

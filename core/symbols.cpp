@@ -222,6 +222,7 @@ BuiltinWord builtin(const char* english) {
 } // namespace
 
 void initSymbolTable() {
+    gEmptyWord = kNil; // a word of an earlier start, whose node memory has gone
     table = SymbolTable{};
     resizeTable(kInitialSlotBits);
 }
@@ -238,11 +239,32 @@ NodeRef internWord(NodeRef word) {
     NodeRef form = toWord(word);
     if (form == gUnbound) return gUnbound;
     NodeRef result = internWordForm(form);
-    freeIfUnreferenced(form);
+    releaseWordForm(form, word);
     return result;
 }
 
+// A name computed into a buffer (`thing word "v :n`) is usually known already: its case
+// word is found from the text itself, and a word is made only for a new written form.
 NodeRef internText(std::string_view text) {
+    static std::string canonical; // the interpreter runs on one thread
+    const unsigned char* lower = lowerCaseTable();
+    canonical.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        canonical[i] =
+            char(lower[isProtected(c) ? static_cast<unsigned char>(unprotectChar(text[i])) : c]);
+    }
+    const std::uint32_t hash = hashText(canonical.data(), canonical.size());
+    for (std::size_t slot = homeSlot(hash); table.records[slot]; slot = nextSlot(slot)) {
+        NodeRef record = table.records[slot];
+        if (table.hashes[slot] != hash || stringView(first(record)) != std::string_view(canonical))
+            continue;
+        for (NodeRef c = rest(rest(rest(rest(rest(record))))); c; c = rest(c)) {
+            const NodeRef written = first(first(c));
+            if (nodeType(written) == PlainString && stringView(written) == text) return first(c);
+        }
+        break;
+    }
     NodeRef form = makeString(text.data(), text.size(), PlainString);
     NodeRef result = internWordForm(form);
     freeIfUnreferenced(form);
@@ -283,8 +305,8 @@ int compareWords(NodeRef a, NodeRef b, bool ignoreCase) {
     }
     NodeRef wa = toWord(a), wb = toWord(b);
     int r = compareWordTexts(wa, wb, ignoreCase);
-    freeIfUnreferenced(wa);
-    freeIfUnreferenced(wb);
+    releaseWordForm(wa, a);
+    releaseWordForm(wb, b);
     return r;
 }
 

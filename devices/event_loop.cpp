@@ -21,11 +21,17 @@ const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
 class DrainTarget final : public QObject {
   public:
     bool pending = false;
+    int holds = 0;
+    bool deferred = false;
 
   protected:
     bool event(QEvent* e) override {
         if (e->type() != kDrainEvent) return QObject::event(e);
         pending = false;
+        if (holds > 0) {
+            deferred = true;
+            return true;
+        }
         drainCallQueue();
         return true;
     }
@@ -42,6 +48,9 @@ char* gArgv[] = {gProgramName, nullptr};
 } // namespace
 
 void ensureEventLoop() {
+    // The media backend built on the system's streaming framework crashes where parts of
+    // that framework are missing; the self-contained one is chosen unless the user chose.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     // The application object that label fonts can use as well, else a plain one.
     if (!QCoreApplication::instance() && !graphics::makeTextApplication())
         new QCoreApplication(gArgc, gArgv);
@@ -61,6 +70,17 @@ void postDrain() {
     if (gDrainTarget->pending) return;
     gDrainTarget->pending = true;
     QCoreApplication::postEvent(gDrainTarget, new QEvent(kDrainEvent));
+}
+
+DrainHold::DrainHold() {
+    ensureEventLoop();
+    ++gDrainTarget->holds;
+}
+
+DrainHold::~DrainHold() {
+    if (--gDrainTarget->holds > 0 || !gDrainTarget->deferred) return;
+    gDrainTarget->deferred = false;
+    postDrain();
 }
 
 bool runEventsFor(int milliseconds, bool (*done)(void*), void* context) {

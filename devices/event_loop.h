@@ -22,6 +22,17 @@ void ensureEventLoop();
 void pumpDeviceEvents();
 // Posts the drain message: the callback queue runs when the loop next runs.
 void postDrain();
+// While one lives, the drain message waits: events are still taken in (a socket reads,
+// a timer queues its callback), but no Logo callback runs. For device work that holds
+// the program, as a tone does.
+class DrainHold {
+  public:
+    DrainHold();
+    ~DrainHold();
+    DrainHold(const DrainHold&) = delete;
+    DrainHold& operator=(const DrainHold&) = delete;
+};
+
 // Runs the loop until the condition holds or the milliseconds have passed; for the few
 // device operations that must finish before their primitive returns.
 template <typename Done> bool runEventsUntil(Done done, int milliseconds);

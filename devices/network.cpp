@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "devices/device_errors.h"
 #include "devices/event_loop.h"
+#include "devices/message_splitter.h"
 #include "prims/events.h"
 #include "prims/readers.h"
 
@@ -18,7 +19,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -111,8 +111,7 @@ class NetSide final : public ReceivingConnection {
     void turnOff() {
         on_ = connected_ = sendBlocked_ = false;
         lastValue_.reset();
-        buffer_.clear();
-        skippingToNul_ = false;
+        splitter_.clear();
         if (socket_) letSocketFinish(socket_);
         socket_ = nullptr;
         if (server_) {
@@ -162,6 +161,10 @@ class NetSide final : public ReceivingConnection {
         if (gNetwork.lookupMode == 1) {
             const QHostInfo found = QHostInfo::fromName(name);
             if (found.error() != QHostInfo::NoError || found.addresses().isEmpty()) {
+                // A side is on only once its lookup succeeded or was started.
+                on_ = false;
+                letSocketFinish(socket_);
+                socket_ = nullptr;
                 reportErrorAndStop(localise("gethostbyname(host)"),
                                    socketErrorText(QAbstractSocket::HostNotFoundError));
                 return false;
@@ -179,7 +182,7 @@ class NetSide final : public ReceivingConnection {
         // One peer is taken; the rest of a crowd is turned away as it arrives.
         server_->setMaxPendingConnections(4);
         QObject::connect(server_, &QTcpServer::newConnection, [this] { accept(); });
-        if (!server_->listen(QHostAddress::AnyIPv4, quint16(port_))) {
+        if (!server_->listen(QHostAddress::Any, quint16(port_))) {
             reportError(localise("bind(receivesock)"), socketErrorText(server_->serverError()));
             return true;
         }
@@ -235,9 +238,7 @@ class NetSide final : public ReceivingConnection {
     void peerClosed() {
         if (!on_) return;
         if (socket_) receive();
-        if (!buffer_.empty() && !skippingToNul_) queueMessage(buffer_);
-        buffer_.clear();
-        skippingToNul_ = false;
+        splitter_.finish([this](std::string_view message) { queueMessage(message); });
         connected_ = false;
         queueSendReady();
     }
@@ -265,45 +266,23 @@ class NetSide final : public ReceivingConnection {
         }
     }
 
-    // Queues each message the bytes complete and keeps the unfinished rest.
+    // Queues each message the bytes complete; the splitter keeps the unfinished rest.
     void splitMessages(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const std::size_t nul = bytes.find('\0');
-            const std::string_view piece = bytes.substr(0, nul);
-            if (!skippingToNul_) keepPiece(piece);
-            if (nul == std::string_view::npos) break;
-            if (!skippingToNul_) queueMessage(buffer_);
-            buffer_.clear();
-            skippingToNul_ = false;
-            bytes.remove_prefix(nul + 1);
-        }
-    }
-
-    // Adds to the unfinished message; one that outgrows the limit is dropped up to its NUL.
-    // The buffer grows by doubling only up to the limit, so it never holds much more.
-    void keepPiece(std::string_view piece) {
-        const std::size_t needed = buffer_.size() + piece.size();
-        if (needed > kMaxMessageBytes) {
-            std::string().swap(buffer_);
-            skippingToNul_ = true;
+        const auto fed =
+            splitter_.feed(bytes, [this](std::string_view message) { queueMessage(message); });
+        if (fed == MessageSplitter::Fed::Overflowed)
             reportError(receiveCaption(), localise("Message too long"));
-            return;
-        }
-        if (needed > buffer_.capacity())
-            buffer_.reserve(std::min(kMaxMessageBytes, std::max(needed, 2 * buffer_.capacity())));
-        buffer_.append(piece);
     }
 
     const bool accepting_;
     bool on_ = false;
     bool connected_ = false;
     bool sendBlocked_ = false;
-    bool skippingToNul_ = false;
     std::int32_t port_ = 0;
     std::string sendCallback_;
     std::string receiveCallback_;
     std::optional<std::string> lastValue_;
-    std::string buffer_;
+    MessageSplitter splitter_{kMaxMessageBytes};
     QTcpSocket* socket_ = nullptr;
     QTcpServer* server_ = nullptr;
 };

@@ -7,13 +7,16 @@
 #include "graphics/bmp_file.h"
 #include "graphics/gif_file.h"
 #include "graphics/label_primitives.h"
+#include "graphics/perspective_primitives.h"
 #include "graphics/picture_file_primitives.h"
 #include "graphics/picture_files.h"
-#include "graphics/perspective_primitives.h"
 #include "graphics/surface_primitives.h"
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
 #include "graphics/window_primitives.h"
+#include "prims/workspace.h"
+
+#include <system_error>
 
 namespace kestrel {
 
@@ -27,16 +30,25 @@ void registerGraphicsPrimitives() {
     registerPerspectivePrimitives();
 }
 
-void finishGraphics(const std::string& picturePath) {
-    if (picturePath.empty()) return;
+bool finishGraphics(const std::string& picturePath) {
+    if (picturePath.empty()) return true;
     const std::filesystem::path path(picturePath);
     const graphics::Picture& picture = graphics::turtleWorld().surface().picture();
-    const bool written = graphics::isGifName(path) ? graphics::writeGif(picture, 8, {}, path).ok
-                                                   : graphics::writeBmp(picture, path).ok();
-    if (!written)
-        host().showMessageBox(localise("Error"),
-                              localise("Could not write the picture file") + " " +
-                                  fromUtf8(picturePath)); // a path from the command line
+    const auto bytes = graphics::isGifName(path)
+                           ? graphics::encodeGif(graphics::gifImageOf(picture, 8), {})
+                           : graphics::encodeBmp(picture, picture.bounds());
+    // Written beside the target and renamed over it: a failure leaves the old picture.
+    int systemError = 0;
+    if (bytes && replaceFileContents(
+                     picturePath,
+                     std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                     &systemError))
+        return true;
+    std::string text = localise("Could not write the picture file") + " " +
+                       fromUtf8(picturePath); // a path from the command line
+    if (systemError) text += ": " + fromUtf8(std::generic_category().message(systemError));
+    host().showMessageBox(localise("Error"), text);
+    return false;
 }
 
 } // namespace kestrel

@@ -95,8 +95,8 @@ void TThreeD::updateCamera(const TurtleState& eye, const TurtleState& target,
     cot_ = std::cos(fov_ / 2) / std::sin(fov_ / 2);
     // 4. The view axes.
     const Vec3 sight = target_ - eye_;
-    const Vec3 side = cross(normalise(sight), upHint_);
     dir_ = normalise(sight);
+    const Vec3 side = cross(dir_, upHint_);
     right_ = normalise(side);
     up_ = normalise(cross(right_, dir_));
     // 5. The offsets that put the eye at the origin of view space.

@@ -78,6 +78,7 @@ NodeRef primPolyend(NodeRef) {
     case CaptureResult::TooFewVertices:
         return stopWithBox(localise("PolyEnd Error"),
                            localise("You must have at least 3 vectors to define a polygon"));
+    case CaptureResult::TooManyVertices: return raiseError(ErrorKind::OutOfMemory, kNil);
     case CaptureResult::Done:
     case CaptureResult::AlreadyCapturing: break;
     }

@@ -47,6 +47,7 @@ void TThreeDSolid::enterPerspective(const TurtleState& eye, const TurtleState& t
 
 void TThreeDSolid::clearPolygons() {
     capturing_ = false;
+    overflowed_ = false;
     captured_.clear();
     tree_.clear();
 }
@@ -56,11 +57,16 @@ void TThreeDSolid::clearPolygons() {
 void TThreeDSolid::capturePoint(Vec3 point) {
     if (!capturing_) return;
     if (!captured_.empty() && sameWithinSnap(point, captured_.front())) return;
+    if (captured_.size() >= mostVertices_) {
+        overflowed_ = true;
+        return;
+    }
     captured_.push_back(point);
 }
 
 CaptureResult TThreeDSolid::polyStart() {
     captured_.clear();
+    overflowed_ = false;
     if (capturing_) {
         capturing_ = false;
         return CaptureResult::AlreadyCapturing;
@@ -73,11 +79,19 @@ CaptureResult TThreeDSolid::polyEnd(Rgb colour) {
     const bool wasCapturing = capturing_;
     capturing_ = false;
     CaptureResult result = CaptureResult::NotCapturing;
-    if (wasCapturing)
-        result = captured_.size() >= 3 && tree_.file(captured_, colour) == FilingResult::Filed
-                     ? CaptureResult::Done
-                     : CaptureResult::TooFewVertices;
+    if (wasCapturing && overflowed_) {
+        result = CaptureResult::TooManyVertices;
+    } else if (wasCapturing && captured_.size() < 3) {
+        result = CaptureResult::TooFewVertices;
+    } else if (wasCapturing) {
+        switch (tree_.file(captured_, colour)) {
+        case FilingResult::Filed: result = CaptureResult::Done; break;
+        case FilingResult::Degenerate: result = CaptureResult::TooFewVertices; break;
+        case FilingResult::TooLarge: result = CaptureResult::TooManyVertices; break;
+        }
+    }
     captured_.clear();
+    overflowed_ = false;
     if (result == CaptureResult::Done) surface_.publish(StatusItem::Vectors);
     return result;
 }

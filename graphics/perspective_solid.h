@@ -31,11 +31,14 @@ enum class CaptureResult {
     AlreadyCapturing, // polystart during a capture: that capture was dropped
     NotCapturing,     // polyend without polystart
     TooFewVertices,   // polyend with fewer than 3 usable vertices, or no area
+    TooManyVertices,  // polyend when the ring or the tree outgrew its memory
 };
 
 class TThreeDSolid final : public TThreeD, public TurtleProjection {
   public:
-    explicit TThreeDSolid(Surface& surface) : surface_(surface) {}
+    // A ring, and the tree, hold at most mostVertices vertices.
+    explicit TThreeDSolid(Surface& surface, std::size_t mostVertices = kMostPolygonVertices)
+        : surface_(surface), tree_(mostVertices), mostVertices_(mostVertices) {}
 
     // The projection plug.
     std::optional<ProjectedSegment> projectSegment(Vec3 from, Vec3 to) override;
@@ -71,7 +74,9 @@ class TThreeDSolid final : public TThreeD, public TurtleProjection {
 
     Surface& surface_;
     PolygonTree tree_;
+    std::size_t mostVertices_;
     bool capturing_ = false;
+    bool overflowed_ = false; // the ring reached its most vertices and dropped the rest
     std::vector<Vec3> captured_;
     double ambient_ = 0.3;
     double diffuse_ = 0.6;

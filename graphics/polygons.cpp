@@ -47,7 +47,7 @@ bool before(const Vec3& a, const Vec3& b) {
 
 // Where the edge from a to b meets the plane, computed from its ends in one fixed order
 // so that both directions of the edge give the same point.
-Vec3 crossing(Vec3 a, Vec3 b, const Polygon& plane) {
+Vec3 crossing(Vec3 a, Vec3 b, const Plane& plane) {
     if (before(b, a)) std::swap(a, b);
     const Vec3 d = b - a;
     const double t = -(dot(plane.normal, a) + plane.offset) / dot(plane.normal, d);
@@ -66,6 +66,7 @@ FilingResult PolygonTree::file(std::span<const Vec3> ring, Rgb colour) {
     if (ring.size() < 3 ||
         !std::all_of(ring.begin(), ring.end(), [](Vec3 v) { return isFinite(v); }))
         return FilingResult::Degenerate;
+    if (vertices_.size() + ring.size() > mostVertices_) return FilingResult::TooLarge;
     const Vec3 area = areaNormal(ring);
     if (!(lengthOf(area) > kFlatnessTolerance * extentSquared(ring)))
         return FilingResult::Degenerate;
@@ -84,6 +85,8 @@ FilingResult PolygonTree::file(std::span<const Vec3> ring, Rgb colour) {
     for (const Vec3& v : ring)
         sum = sum + v;
     polygon.centroid = sum * (1.0 / static_cast<double>(ring.size()));
+    for (const Vec3& v : ring)
+        polygon.radius = std::max(polygon.radius, lengthOf(v - polygon.centroid));
     polygon.colour = colour;
     vertices_.insert(vertices_.end(), ring.begin(), ring.end());
     polygons_.push_back(polygon);
@@ -101,7 +104,11 @@ void PolygonTree::clear() {
 }
 
 std::int32_t PolygonTree::newNode(std::int32_t polygon) {
-    nodes_.push_back({polygon, -1, -1});
+    const Polygon& p = polygons_[static_cast<std::size_t>(polygon)];
+    PolygonNode node;
+    node.plane = {p.normal, p.offset};
+    node.polygon = polygon;
+    nodes_.push_back(node);
     return static_cast<std::int32_t>(nodes_.size() - 1);
 }
 
@@ -118,6 +125,14 @@ void PolygonTree::attach(std::int32_t polygon, std::int32_t parent, bool front) 
     (front ? nodes_[at].front : nodes_[at].back) = node;
 }
 
+void PolygonTree::addToPlane(std::int32_t polygon, std::int32_t node) {
+    const std::int32_t added = newNode(polygon);
+    PolygonNode& head = nodes_[static_cast<std::size_t>(node)];
+    const std::int32_t last = head.lastInPlane >= 0 ? head.lastInPlane : node;
+    nodes_[static_cast<std::size_t>(last)].nextInPlane = added;
+    nodes_[static_cast<std::size_t>(node)].lastInPlane = added;
+}
+
 void PolygonTree::insert(std::int32_t polygon) {
     // 1. An empty tree takes the polygon as its root.
     if (root_ < 0) {
@@ -129,25 +144,51 @@ void PolygonTree::insert(std::int32_t polygon) {
     while (!pending_.empty()) {
         const Pending next = pending_.back();
         pending_.pop_back();
-        const std::int32_t planeIndex = nodes_[static_cast<std::size_t>(next.node)].polygon;
-        // 2. Which side of the node's plane the polygon lies on.
-        const Side side = classify(polygons_[static_cast<std::size_t>(next.polygon)],
-                                   polygons_[static_cast<std::size_t>(planeIndex)]);
-        if (side != Side::Spanning) {
-            // 4. Wholly on one side (on the plane counts as in front).
-            attach(next.polygon, next.node, side == Side::AllFront);
-            continue;
-        }
-        // 3. and 4. Across the plane: its two halves go down their own sides.
-        std::int32_t back = -1;
-        std::int32_t front = -1;
-        split(next.polygon, polygons_[static_cast<std::size_t>(planeIndex)], back, front);
-        attach(back, next.node, false);
-        attach(front, next.node, true);
+        descend(next.polygon, next.node);
     }
 }
 
-PolygonTree::Side PolygonTree::classify(const Polygon& polygon, const Polygon& plane) {
+// Takes the polygon down from the node until it finds its slot, joins a plane, or is
+// split, whose halves wait in pending_.
+void PolygonTree::descend(std::int32_t polygon, std::int32_t node) {
+    const Vec3 centroid = polygons_[static_cast<std::size_t>(polygon)].centroid;
+    const double radius = polygons_[static_cast<std::size_t>(polygon)].radius;
+    for (;;) {
+        const Plane plane = nodes_[static_cast<std::size_t>(node)].plane;
+        // 2. Which side of the node's plane the polygon lies on. A piece lies within its
+        // polygon's sphere, so a sphere clear of the plane settles it at once.
+        const double centre = dot(plane.normal, centroid) + plane.offset;
+        Side side = centre - radius > kPlaneTolerance ? Side::AllFront
+                    : centre + radius < -kPlaneTolerance
+                        ? Side::AllBack
+                        : classify(polygons_[static_cast<std::size_t>(polygon)], plane);
+        if (side == Side::OnPlane) {
+            addToPlane(polygon, node);
+            return;
+        }
+        if (side == Side::Spanning) {
+            // 3. and 4. Across the plane: its two halves go down their own sides.
+            std::int32_t back = -1;
+            std::int32_t front = -1;
+            split(polygon, plane, back, front);
+            attach(back, node, false);
+            attach(front, node, true);
+            return;
+        }
+        // 4. Wholly on one side: down that side, or into the empty slot there.
+        PolygonNode& here = nodes_[static_cast<std::size_t>(node)];
+        const std::int32_t child = side == Side::AllFront ? here.front : here.back;
+        if (child < 0) {
+            const std::int32_t added = newNode(polygon);
+            PolygonNode& parent = nodes_[static_cast<std::size_t>(node)];
+            (side == Side::AllFront ? parent.front : parent.back) = added;
+            return;
+        }
+        node = child;
+    }
+}
+
+PolygonTree::Side PolygonTree::classify(const Polygon& polygon, const Plane& plane) {
     sides_.resize(polygon.count);
     bool anyFront = false;
     bool anyBack = false;
@@ -159,11 +200,12 @@ PolygonTree::Side PolygonTree::classify(const Polygon& polygon, const Polygon& p
         anyBack = anyBack || side < 0;
     }
     if (anyFront && anyBack) return Side::Spanning;
-    return anyBack ? Side::AllBack : Side::AllFront;
+    if (anyBack) return Side::AllBack;
+    return anyFront ? Side::AllFront : Side::OnPlane;
 }
 
 // Uses the sides classify left for this polygon.
-void PolygonTree::split(std::int32_t index, const Polygon& plane, std::int32_t& back,
+void PolygonTree::split(std::int32_t index, const Plane& plane, std::int32_t& back,
                         std::int32_t& front) {
     const Polygon whole = polygons_[static_cast<std::size_t>(index)];
     frontRing_.clear();

@@ -3,11 +3,11 @@
 // front end takes over).
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "prims/events.h"
 #include "prims/primitives.h"
@@ -119,7 +119,7 @@ std::uint32_t sixtiethsToMilliseconds(double sixtieths) {
 }
 
 // Lets messages run (while yielding is on) until the time is up or a halt is requested;
-// the halt itself is reported by the next interruption check.
+// the caller reports the halt.
 void waitMilliseconds(std::uint32_t duration) {
     const std::uint32_t start = tickCount();
     while (!gFlags.haltRequested) {
@@ -135,6 +135,8 @@ NodeRef primWait(NodeRef inputs) {
     std::optional<double> sixtieths = readNonNegativeNumber(inputAt(inputs, 0));
     if (!sixtieths) return gUnbound;
     waitMilliseconds(sixtiethsToMilliseconds(*sixtieths));
+    // A halt that ended the wait lands here, before the next instruction can run.
+    checkStop(false);
     return gUnbound;
 }
 

@@ -3,8 +3,8 @@
 // output a continuation mark naming a resume point (`apply`, `runresult`, `repeat`,
 // `forever`, `catch`). Also `test`, `repcount` and the template slot `?`.
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/primitive_table.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "prims/primitives.h"
 #include "prims/readers.h"

@@ -44,6 +44,11 @@ bool valuesEqual(NodeRef a, NodeRef b, bool ignoreCase) {
                     equal = false;
                     break;
                 }
+                // Nesting deeper than there are nodes means the lists hold themselves.
+                if (resumePoints.size() - base > nodeCounters().inUse) {
+                    equal = false;
+                    break;
+                }
                 resumePoints.emplace_back(rest(a), rest(b));
                 a = x;
                 b = y;

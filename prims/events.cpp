@@ -3,11 +3,11 @@
 // `eventcheck`).
 #include "prims/events.h"
 
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/interpreter.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "prims/primitives.h"
 #include "prims/readers.h"

@@ -18,7 +18,7 @@ void registerDirectoryPrimitives();
 namespace {
 
 NodeRef fileError(std::string_view english) {
-    return raiseError(ErrorKind::FileSystemError, makeString(localise(english)));
+    return raiseFileError(localise(english));
 }
 
 NodeRef openWithMode(NodeRef inputs, OpenMode mode) {
@@ -29,10 +29,13 @@ NodeRef openWithMode(NodeRef inputs, OpenMode mode) {
     if (!throwingNow() && !namesFile(name)) {
         fileError("Could not open file");
     } else if (!throwingNow()) {
-        switch (openStream(name, mode, binary)) {
+        int systemError = 0;
+        switch (openStream(name, mode, binary, systemError)) {
         case OpenResult::Opened: break;
         case OpenResult::AlreadyOpen: fileError("File already open"); break;
-        case OpenResult::Failed: fileError("Could not open file"); break;
+        case OpenResult::Failed:
+            raiseFileError(localise("Could not open file"), systemError);
+            break;
         }
     }
     dropRef(name);
@@ -56,13 +59,18 @@ NodeRef primClose(NodeRef inputs) {
     NodeRef name = readWord(inputAt(inputs, 0));
     if (throwingNow()) return gUnbound;
     addRef(name);
-    if (!closeStream(name)) fileError("File not open");
+    int systemError = 0;
+    if (!closeStream(name, systemError))
+        fileError("File not open");
+    else if (systemError)
+        raiseFileError(localise("Could not close file"), systemError);
     dropRef(name);
     return gUnbound;
 }
 
 NodeRef primCloseall(NodeRef) {
-    closeAllStreams();
+    if (int systemError = closeAllStreams())
+        raiseFileError(localise("Could not close file"), systemError);
     return gUnbound;
 }
 
@@ -202,14 +210,16 @@ NodeRef primDribble(NodeRef inputs) {
     NodeRef name = inputAt(inputs, 0);
     if (dribbleIsOpen()) return raiseError(ErrorKind::AlreadyDribbling, kNil);
     addRef(name);
-    if (!namesFile(name) || !openDribble(name))
-        raiseError(ErrorKind::FileSystemError, makeString(""));
+    int systemError = 0;
+    if (!namesFile(name) || !openDribble(name, systemError))
+        raiseFileError(localise("Could not open file"), systemError);
     dropRef(name);
     return gUnbound;
 }
 
 NodeRef primNodribble(NodeRef) {
-    closeDribble();
+    if (int systemError = closeDribble())
+        raiseFileError(localise("Could not close file"), systemError);
     return gUnbound;
 }
 

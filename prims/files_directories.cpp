@@ -9,8 +9,10 @@
 #include "core/texts.h"
 #include "prims/front_end.h"
 #include "prims/readers.h"
+#include "prims/streams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -142,13 +144,17 @@ NodeRef primDirectories(NodeRef) {
     return listDirectory(true);
 }
 
-// Deletes a file; a directory is never deleted this way, and a failure is silent.
+// Deletes a file; a directory is never deleted this way. A file that is not there, or
+// that the system will not delete, is a file error with the system's reason.
 NodeRef primErasefile(NodeRef inputs) {
     NodeRef name = readWord(inputAt(inputs, 0));
     if (throwingNow()) return gUnbound;
     const fs::path path = pathOf(name);
     std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(path, error))) fs::remove(path, error);
+    if (fs::is_directory(fs::symlink_status(path, error)))
+        return raiseFileError(localise("Could not erase file"), EISDIR);
+    if (!fs::remove(path, error))
+        return raiseFileError(localise("Could not erase file"), error ? error.value() : ENOENT);
     return gUnbound;
 }
 

@@ -4,9 +4,9 @@
 // Property names compare as words with the current case setting. `pprop` changes the
 // value of a present property in place and adds a new one at the front; `plist` outputs
 // a copy, so later changes never reach a list the user holds.
-#include "core/run_state.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "core/texts.h"
 #include "prims/data_support.h"

@@ -1,8 +1,8 @@
 #include "prims/readers.h"
 
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/parser.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 
@@ -19,7 +19,7 @@ bool wordForm(NodeRef v) {
 std::uint32_t wordLength(NodeRef v) {
     NodeRef w = toWord(v);
     std::uint32_t length = w == gUnbound ? 0 : stringLength(w);
-    freeIfUnreferenced(w);
+    releaseWordForm(w, v);
     return length;
 }
 

@@ -2,14 +2,18 @@
 
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
+#include "prims/readers.h"
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace kestrel {
@@ -35,11 +39,19 @@ class FileStream {
         addRef(name);
     }
     ~FileStream() {
-        if (file) std::fclose(file);
+        close();
         dropRef(name);
     }
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
+
+    // The system's error number when closing lost data, else 0.
+    int close() {
+        if (!file) return 0;
+        const int result = std::fclose(file);
+        file = nullptr;
+        return result == 0 ? 0 : errno;
+    }
 
     // C streams need a positioning call between reading and writing the same stream.
     void prepare(LastAccess access) {
@@ -51,6 +63,7 @@ class FileStream {
     std::FILE* file;
     bool binary;
     bool clipboardWrite; // written text goes to the clipboard on close
+    bool isDribble = false;
     StreamSink sink;
     LastAccess last = LastAccess::None;
 };
@@ -66,6 +79,9 @@ struct Selection {
 Selection reader, writer;
 
 std::unique_ptr<FileStream> dribble;
+// A dribble file whose writing failed: no longer written, kept until it may be closed
+// (never from inside its own write).
+std::unique_ptr<FileStream> failedDribble;
 
 struct ConsoleBuffer {
     std::string text;
@@ -84,15 +100,29 @@ const char* modeText(OpenMode mode, bool binary) {
     return "r";
 }
 
+// A directory opens for reading but holds no text: refused as the system refuses to
+// write one.
+bool refusesDirectory(std::FILE* file) {
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    std::fclose(file);
+    errno = EISDIR;
+    return true;
+}
+
 // Opens a file under the rules for names: "clipboard" is the clipboard pseudo-file,
 // which opens only for plain reading or writing.
 std::unique_ptr<FileStream> openNamedFile(NodeRef name, OpenMode mode, bool binary) {
+    errno = 0;
     NodeRef word = toWord(name);
     if (word == gUnbound) return nullptr;
-    freeIfUnreferenced(word);
+    releaseWordForm(word, name);
     std::string text = formatToText(name);
     if (isClipboardName(text)) {
-        if (binary || (mode != OpenMode::Read && mode != OpenMode::Write)) return nullptr;
+        if (binary || (mode != OpenMode::Read && mode != OpenMode::Write)) {
+            errno = 0; // the pseudo-file opens in no other mode: no system reason
+            return nullptr;
+        }
         std::FILE* file = std::tmpfile();
         if (!file) return nullptr;
         if (mode == OpenMode::Read) {
@@ -104,6 +134,7 @@ std::unique_ptr<FileStream> openNamedFile(NodeRef name, OpenMode mode, bool bina
     }
     std::FILE* file = std::fopen(toUtf8(text).c_str(), modeText(mode, binary));
     if (!file) return nullptr;
+    if (refusesDirectory(file)) return nullptr;
     if (mode == OpenMode::Update) std::fseek(file, 0, SEEK_END);
     return std::make_unique<FileStream>(name, file, binary, false);
 }
@@ -183,6 +214,16 @@ int decodeUtf8Tail(std::FILE* file, int lead) {
     return (unsigned char)converted[0];
 }
 
+// Dribbling ends at the first write that fails, and the failure is reported: as the
+// running line's error, or at once when no line runs (the echo of a typed line).
+void stopFailedDribble(int reason) {
+    setDribbleSink(nullptr);
+    failedDribble = std::move(dribble);
+    if (throwingNow()) return;
+    raiseFileError(localise("Could not write file"), reason);
+    if (gFlags.logoBusyCount == 0) printError();
+}
+
 bool fetchConsoleLine() {
     if (stopState() == StopState::Throwing) return false;
     const ConsoleMode mode = ConsoleMode(console.mode);
@@ -190,7 +231,8 @@ bool fetchConsoleLine() {
                                                                    : "Input Mode (Cancel to Halt)");
     std::string line;
     if (!host().readConsoleLine(mode, prompt, line)) {
-        raiseError(ErrorKind::Stopping, kNil);
+        // A halt that ended the read lands as the halt; otherwise the read was cancelled.
+        if (!checkStop(false)) raiseError(ErrorKind::Stopping, kNil);
         return false;
     }
     if (OutputSink* echo = dribbleSink()) echo->write(line + "\n");
@@ -202,14 +244,23 @@ bool fetchConsoleLine() {
 } // namespace
 
 void StreamSink::write(std::string_view text) {
+    if (!stream_.file) return;
     stream_.prepare(LastAccess::Write);
-    if (stream_.binary) {
-        std::fwrite(text.data(), 1, text.size(), stream_.file);
-    } else {
-        std::string utf8 = toUtf8(text);
-        std::fwrite(utf8.data(), 1, utf8.size(), stream_.file);
+    std::string utf8;
+    if (!stream_.binary) {
+        utf8 = toUtf8(text);
+        text = utf8;
     }
-    std::fflush(stream_.file);
+    errno = 0;
+    bool written = std::fwrite(text.data(), 1, text.size(), stream_.file) == text.size();
+    written = std::fflush(stream_.file) == 0 && written;
+    if (written) return;
+    const int reason = errno;
+    std::clearerr(stream_.file);
+    if (stream_.isDribble)
+        stopFailedDribble(reason);
+    else if (!throwingNow())
+        raiseFileError(localise("Could not write file"), reason);
 }
 
 int ReaderSource::readChar() {
@@ -231,22 +282,25 @@ std::string clipboardTextForReading() {
     return text.empty() ? localise("No Text in Clipboard") : text;
 }
 
-OpenResult openStream(NodeRef name, OpenMode mode, bool binary) {
+OpenResult openStream(NodeRef name, OpenMode mode, bool binary, int& systemError) {
     if (findStream(name)) return OpenResult::AlreadyOpen;
     std::unique_ptr<FileStream> stream = openNamedFile(name, mode, binary);
+    systemError = errno;
     if (!stream) return OpenResult::Failed;
     openStreams.insert(openStreams.begin(), std::move(stream));
     return OpenResult::Opened;
 }
 
-bool closeStream(NodeRef name) {
+bool closeStream(NodeRef name, int& systemError) {
     bool found = false;
+    systemError = 0;
     for (auto it = openStreams.begin(); it != openStreams.end(); ++it) {
         if (!sameName((*it)->name, name)) continue;
         std::unique_ptr<FileStream> stream = std::move(*it);
         openStreams.erase(it);
         deselectStream(stream.get());
         if (stream->clipboardWrite) handOverToClipboard(*stream);
+        systemError = stream->close();
         found = true;
         break;
     }
@@ -255,10 +309,14 @@ bool closeStream(NodeRef name) {
     return found;
 }
 
-void closeAllStreams() {
+int closeAllStreams() {
     deselect(reader);
     deselect(writer);
+    int firstError = 0;
+    for (auto& stream : openStreams)
+        if (int error = stream->close(); error && !firstError) firstError = error;
     openStreams.clear();
+    return firstError;
 }
 
 NodeRef openStreamNames() {
@@ -346,23 +404,35 @@ bool dribbleIsOpen() {
     return dribble != nullptr;
 }
 
-bool openDribble(NodeRef name) {
+bool openDribble(NodeRef name, int& systemError) {
+    failedDribble.reset();
     dribble = openNamedFile(name, OpenMode::Write, false);
+    systemError = errno;
     if (!dribble) return false;
+    dribble->isDribble = true;
     setDribbleSink(&dribble->sink);
     return true;
 }
 
-void closeDribble() {
-    if (!dribble) return;
+int closeDribble() {
+    failedDribble.reset();
+    if (!dribble) return 0;
     setDribbleSink(nullptr);
     if (dribble->clipboardWrite) handOverToClipboard(*dribble);
+    const int error = dribble->close();
     dribble.reset();
+    return error;
 }
 
 void resetStreams() {
     closeAllStreams();
     closeDribble();
+}
+
+NodeRef raiseFileError(std::string_view message, int systemError) {
+    std::string text(message);
+    if (systemError) text += ": " + fromUtf8(std::generic_category().message(systemError));
+    return raiseError(ErrorKind::FileSystemError, makeString(text));
 }
 
 void warnAboutLostCharacters() {

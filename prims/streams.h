@@ -47,11 +47,13 @@ std::string clipboardTextForReading();
 
 // The open-file list.
 enum class OpenResult { Opened, AlreadyOpen, Failed };
-OpenResult openStream(NodeRef name, OpenMode mode, bool binary);
+// systemError: the system's error number when the open failed (0 when it gave none).
+OpenResult openStream(NodeRef name, OpenMode mode, bool binary, int& systemError);
 // False when no stream is open under the name; the reader and writer selected under it
-// return to the console either way.
-bool closeStream(NodeRef name);
-void closeAllStreams();
+// return to the console either way. systemError: non-zero when closing lost data.
+bool closeStream(NodeRef name, int& systemError);
+// The first close that lost data gives its error number, else 0.
+int closeAllStreams();
 // The names of the open files, newest first (floating).
 NodeRef openStreamNames();
 
@@ -64,6 +66,9 @@ bool readerIsConsole();
 // The reader's stream when it is a file, else null.
 FileStream* readerStream();
 FileStream* writerStream();
+
+// Writing: every write is flushed at once, and a write the system refuses raises the file
+// error at that write (so a full disk never loses printed text silently).
 
 // Per-stream operations, in the stream's own terms (bytes in binary mode).
 bool streamIsBinary(const FileStream& stream);
@@ -79,13 +84,19 @@ bool streamAtEnd(FileStream& stream);
 void setConsoleReadMode(int mode); // the ConsoleMode of the next console fetch
 bool consoleReaderAtEnd();
 
-// The dribble file: false when it cannot be opened.
+// The dribble file: false when it cannot be opened (with the system's error number).
+// A write to it that fails ends the dribbling and raises the file error.
 bool dribbleIsOpen();
-bool openDribble(NodeRef name);
-void closeDribble();
+bool openDribble(NodeRef name, int& systemError);
+// Non-zero (the error number) when closing lost data.
+int closeDribble();
 
 // Closes every stream and the dribble file and returns the selection to the console.
 void resetStreams();
+
+// Raises error kind 18 with the (localised) message and, when the system gave a reason
+// (an error number), the system's text for it: "Could not open file: Permission denied".
+NodeRef raiseFileError(std::string_view message, int systemError = 0);
 
 // Text read from outside that the code page cannot hold is replaced by '?'; the first
 // time that happens in a run the user is warned, once.

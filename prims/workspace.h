@@ -70,16 +70,31 @@ bool splitContentsList(NodeRef contents, NodeRef& procedures, NodeRef& variables
 // [procedures variables propertylists] of everything not buried, each sorted (floating).
 NodeRef workspaceContents();
 
+// How a value went into a listing line (see workspace_values.cpp).
+enum class SavedForm { Written, Unwritable, Stopped, OutOfMemory };
+// Appends a value as a Make or Pprop line holds it: whole, however deep, and so that
+// loading the line gives an equal value (numbers bare, words quoted unless they read back
+// as the same number). Anything but Written leaves out as it was.
+SavedForm appendSavedValue(std::string& out, NodeRef value);
+// Appends the elements of a list the same way, without its outer brackets (a line of a
+// procedure's text).
+SavedForm appendSavedContents(std::string& out, NodeRef list);
+// Appends a name as a quoted word that loads back as the same name.
+SavedForm appendSavedName(std::string& out, NodeRef name);
+
 // ---- files --------------------------------------------------------------------------
 
 // Runs a Logo source file line by line as `load` does; false when it cannot be opened
 // (after printing "Unable to open file: ..."). The path is UTF-8 as the system names it.
 bool loadFileByPath(const std::string& path);
-// The text of a file in the build's code page, or nothing when it cannot be read.
-std::optional<std::string> readSourceFile(const std::string& path);
+// The text of a file in the build's code page, or nothing when it cannot be read (a
+// directory cannot); systemError, when given, then holds the system's error number.
+std::optional<std::string> readSourceFile(const std::string& path, int* systemError = nullptr);
 // Replaces the file with the bytes in one step; false, with the old file untouched and
-// nothing left behind, when that cannot be done.
-bool replaceFileContents(const std::string& path, std::string_view bytes);
+// nothing left behind, when that cannot be done (systemError, when given, then holds the
+// system's error number). A file that may not be written in place is not replaced.
+bool replaceFileContents(const std::string& path, std::string_view bytes,
+                         int* systemError = nullptr);
 
 // The autoload step of procedure lookup: NAME.lgo from the current directory, then NAME
 // from the library directory. Installed as the parser's autoload hook.

@@ -17,6 +17,9 @@
 #include "prims/readers.h"
 #include "prims/workspace.h"
 
+#include <utility>
+#include <vector>
+
 namespace kestrel {
 
 namespace {
@@ -361,15 +364,31 @@ NodeRef primCopydef(NodeRef inputs) {
     return gUnbound;
 }
 
-// A copy of a line as plain lists of words, free of any parse or tree cache.
-NodeRef plainCopy(NodeRef value) {
-    if (!isPairList(value)) return value;
+// A copy of a list's spine whose cells hold the list's elements for now; each cell whose
+// element is a list is noted with that list, to be copied in turn.
+NodeRef copySpine(NodeRef list, std::vector<std::pair<NodeRef, NodeRef>>& sublists) {
     ListBuilder copy;
-    for (NodeRef p = value; isPairList(p); p = rest(p)) {
-        NodeRef element = plainCopy(first(p));
-        copy.append(element);
+    for (NodeRef p = list; isPairList(p); p = rest(p)) {
+        copy.append(first(p));
+        if (isPairList(first(p))) sublists.emplace_back(first(p), copy.tail());
     }
     return copy.take();
+}
+
+// A copy of a line as plain lists of words, free of any parse or tree cache. Sublists are
+// copied from a list of those still to do, so nesting depth costs no host stack.
+NodeRef plainCopy(NodeRef value) {
+    if (!isPairList(value)) return value;
+    std::vector<std::pair<NodeRef, NodeRef>> sublists; // (original, cell of the copy)
+    NodeRef copy = copySpine(value, sublists);
+    addRef(copy);
+    while (!sublists.empty()) {
+        const auto [original, cell] = sublists.back();
+        sublists.pop_back();
+        setFirst(cell, copySpine(original, sublists));
+    }
+    unrefKeep(copy);
+    return copy;
 }
 
 NodeRef colonForm(NodeRef name) {

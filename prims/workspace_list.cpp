@@ -7,11 +7,11 @@
 // reads back to the same values.
 #include "core/codepage.h"
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
@@ -19,6 +19,8 @@
 #include "prims/readers.h"
 #include "prims/streams.h"
 #include "prims/workspace.h"
+
+#include <vector>
 
 namespace kestrel {
 
@@ -81,22 +83,30 @@ std::string typedLine(NodeRef line) {
     return out;
 }
 
-void writeProcedure(OutputSink& out, NodeRef name, NodeRef record, ListingMode mode) {
+bool refuseSavedForm(SavedForm form, NodeRef name);
+
+// Writes a procedure's lines; false (with the error raised) when a line of a procedure
+// made by `define` cannot be written so that it loads back.
+bool writeProcedure(OutputSink& out, NodeRef name, NodeRef record, ListingMode mode) {
     NodeRef lines = first(rest(record));
     const bool typed = lines && isString(first(lines));
     if (!lines) lines = fullTextOf(name, record);
     std::string text;
     for (NodeRef p = lines; isPairList(p); p = rest(p)) {
         NodeRef line = first(p);
-        if (typed && isString(line))
+        if (typed && isString(line)) {
             text += typedLine(line);
-        else
+        } else if (isList(line)) {
+            if (!refuseSavedForm(appendSavedContents(text, line), name)) return false;
+        } else {
             appendPrintForm(text, line);
+        }
         text += '\n';
         if (mode == ListingMode::Titles) break;
     }
     if (mode != ListingMode::Titles) text += '\n';
     out.write(text);
+    return true;
 }
 
 bool listProcedures(OutputSink& out, NodeRef names, ListingMode mode) {
@@ -117,19 +127,39 @@ bool listProcedures(OutputSink& out, NodeRef names, ListingMode mode) {
         } else if (!isUserProcedure(procedure)) {
             raiseError(ErrorKind::IsPrimitive, name);
             return false;
-        } else {
-            writeProcedure(out, name, procedure, mode);
+        } else if (!writeProcedure(out, name, procedure, mode)) {
+            return false;
         }
         if (checkStop(false)) return false;
     }
     return true;
 }
 
-void writeQuoted(std::string& text, NodeRef value) {
-    NodeRef shown = quoteIfNeeded(value);
-    addRef(shown);
-    appendShowForm(text, shown);
-    dropRef(shown);
+// Raises the error for a value that did not go into the listing; false.
+bool refuseSavedForm(SavedForm form, NodeRef name) {
+    switch (form) {
+    case SavedForm::Written: return true;
+    case SavedForm::Stopped: return false; // the stop or throw reports itself
+    case SavedForm::OutOfMemory: raiseError(ErrorKind::OutOfMemory, kNil); return false;
+    case SavedForm::Unwritable:
+        raiseError(
+            ErrorKind::FileSystemError,
+            makeString(formatText(localise("%s holds a value that cannot be saved"), {name})));
+        return false;
+    }
+    return false;
+}
+
+// Appends the pieces of a listing line; false (with the error raised) when one cannot be
+// written so that it loads back, naming the variable or property list it belongs to.
+bool appendSavedPieces(std::string& text, NodeRef owner, std::initializer_list<NodeRef> values) {
+    SavedForm form = appendSavedName(text, owner);
+    for (NodeRef value : values) {
+        if (form != SavedForm::Written) break;
+        text += ' ';
+        form = appendSavedValue(text, value);
+    }
+    return refuseSavedForm(form, owner);
 }
 
 bool listVariables(OutputSink& out, NodeRef names, ListingMode mode) {
@@ -146,10 +176,8 @@ bool listVariables(OutputSink& out, NodeRef names, ListingMode mode) {
             freeIfUnreferenced(raiseError(ErrorKind::NoValue, name));
             return false;
         }
-        std::string text = make + " \"";
-        appendShowForm(text, name);
-        text += ' ';
-        writeQuoted(text, value);
+        std::string text = make + " ";
+        if (!appendSavedPieces(text, name, {value})) return false;
         text += '\n';
         out.write(text);
         if (checkStop(false)) return false;
@@ -175,13 +203,14 @@ bool listPropertyLists(OutputSink& out, NodeRef names, ListingMode mode) {
             appendShowForm(text, properties);
             text += '\n';
         } else if (mode != ListingMode::Titles) {
-            for (NodeRef q = properties; isPairList(q) && isPairList(rest(q)); q = rest(rest(q))) {
-                text += pprop + " \"";
-                appendShowForm(text, name);
-                text += ' ';
-                writeQuoted(text, first(q));
-                text += ' ';
-                writeQuoted(text, first(rest(q)));
+            // Last pair first: loading puts each pair at the front of the list, so the
+            // list loads back in the order it had.
+            std::vector<NodeRef> pairs;
+            for (NodeRef q = properties; isPairList(q) && isPairList(rest(q)); q = rest(rest(q)))
+                pairs.push_back(q);
+            for (auto q = pairs.rbegin(); q != pairs.rend(); ++q) {
+                text += pprop + " ";
+                if (!appendSavedPieces(text, name, {first(*q), first(rest(*q))})) return false;
                 text += '\n';
             }
         }
@@ -236,8 +265,9 @@ NodeRef primSave(NodeRef inputs) {
         dropRef(contents);
         if (!listed) return gUnbound;
     }
-    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text())))
-        return fileError("Could not open file");
+    int systemError = 0;
+    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text()), &systemError))
+        return raiseFileError(localise("Could not open file"), systemError);
     gFlags.workspaceModified = false;
     return gUnbound;
 }

@@ -24,6 +24,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -63,7 +64,8 @@ enum class LineErrors {
 // Runs the lines of a source text at top level until its end or the first line that
 // ends in an error; true when no line failed. The lines run outside any procedure, even
 // when the loading was started from one (autoloading, `load` in a procedure), so that
-// the `to` lines of the file define their procedures.
+// the `to` lines of the file define their procedures. A halt between lines stops the
+// loading line when errors pass out (within a line, the halt's error passes out itself).
 bool runSourceText(std::string text, LineErrors errors) {
     TextSource source(std::move(text));
     FileDefinitionSource definitions(source);
@@ -73,6 +75,10 @@ bool runSourceText(std::string text, LineErrors errors) {
     setCurrentProcedureName(kNil);
     bool ok = true;
     while (ok && !source.atEnd()) {
+        if (errors == LineErrors::PassOut && checkStop(false)) {
+            ok = false;
+            break;
+        }
         LogicalLine line = readLogicalLine(source);
         if (line.atEnd) break;
         NodeRef word = makeString(line.text.data(), line.text.size(), line.type);
@@ -142,28 +148,75 @@ bool writeAndSync(std::FILE* file, std::string_view bytes) {
     return std::fclose(file) == 0 && ok;
 }
 
-bool replaceFile(const fs::path& path, std::string_view bytes, bool followLink) {
+int writeInPlace(const fs::path& target, std::string_view bytes) {
+    errno = 0;
+    std::FILE* file = std::fopen(target.c_str(), "w");
+    if (!file) return errno ? errno : EIO;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    const int failure = errno ? errno : EIO;
+    ok = std::fclose(file) == 0 && ok;
+    return ok ? 0 : failure;
+}
+
+// The system's error number for the replacement, 0 when it was done. A file there that
+// may not be written in place is not replaced either.
+int replaceFile(const fs::path& path, std::string_view bytes, bool followLink) {
     std::error_code error;
     fs::path target = path;
     if (followLink && fs::is_symlink(target, error)) {
         target = fs::canonical(target, error);
-        if (error) return false;
+        if (error) return error.value();
     }
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return errno;
+    // A device or a pipe is written into: renaming over it would put a plain file where
+    // the device was.
+    const fs::file_status kind = fs::status(target, error);
+    if (!error && fs::exists(kind) && !fs::is_regular_file(kind) && !fs::is_directory(kind))
+        return writeInPlace(target, bytes);
     fs::path directory = target.parent_path();
     if (directory.empty()) directory = ".";
     fs::path temporary;
+    errno = 0;
     std::FILE* file = createUniqueFile(directory, target.filename().string(), temporary);
-    if (!file) return false;
-    bool ok = writeAndSync(file, bytes);
+    if (!file) return errno ? errno : EIO;
+    errno = 0;
+    int failure = writeAndSync(file, bytes) ? 0 : (errno ? errno : EIO);
     fs::file_status old = fs::status(target, error);
-    if (ok && !error && fs::exists(old))
+    if (!failure && !error && fs::exists(old))
         fs::permissions(temporary, old.permissions(), fs::perm_options::replace, error);
-    if (ok) {
+    if (!failure) {
         fs::rename(temporary, target, error);
-        ok = !error;
+        if (error) failure = error.value();
     }
-    if (!ok) fs::remove(temporary, error);
-    return ok;
+    if (failure) fs::remove(temporary, error);
+    return failure;
+}
+
+// The bytes of a file, or nothing (with the system's error number) when it cannot be
+// read whole; a directory is refused, as the system refuses to write one.
+std::optional<std::string> readWholeFile(const std::string& path, int* systemError) {
+    auto fail = [&](int error) -> std::optional<std::string> {
+        if (systemError) *systemError = error;
+        return std::nullopt;
+    };
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return fail(errno);
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return fail(EISDIR);
+    }
+    std::string bytes;
+    if (info.st_size > 0) bytes.reserve(std::size_t(info.st_size));
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    const int readError = std::ferror(file) ? (errno ? errno : EIO) : 0;
+    std::fclose(file);
+    if (readError) return fail(readError);
+    return bytes;
 }
 
 // ---- autoloading ------------------------------------------------------------------------
@@ -202,12 +255,13 @@ bool tryAutoloadFile(const std::string& path) {
 NodeRef primLoad(NodeRef inputs) {
     NodeRef name = inputAt(inputs, 0);
     std::optional<std::string> text;
+    int systemError = 0;
     if (namesFile(name)) {
         std::string path = formatToText(name);
-        text = isClipboardName(path) ? clipboardTextForReading() : readSourceFile(toUtf8(path));
+        text = isClipboardName(path) ? clipboardTextForReading()
+                                     : readSourceFile(toUtf8(path), &systemError);
     }
-    if (!text)
-        return raiseError(ErrorKind::FileSystemError, makeString(localise("Could not open file")));
+    if (!text) return raiseFileError(localise("Could not open file"), systemError);
     runLoadedText(std::move(*text), LineErrors::PassOut);
     return gUnbound;
 }
@@ -227,12 +281,10 @@ WaitCursor::~WaitCursor() {
     if (frontEnd) frontEnd->showWaitCursor(false);
 }
 
-std::optional<std::string> readSourceFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    std::string bytes = contents.str();
+std::optional<std::string> readSourceFile(const std::string& path, int* systemError) {
+    std::optional<std::string> read = readWholeFile(path, systemError);
+    if (!read) return std::nullopt;
+    std::string bytes = std::move(*read);
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3); // a byte-order mark
     bool lost = false;
     std::string text = sourceFromUtf8(bytes, &lost);
@@ -240,8 +292,10 @@ std::optional<std::string> readSourceFile(const std::string& path) {
     return text;
 }
 
-bool replaceFileContents(const std::string& path, std::string_view bytes) {
-    return replaceFile(fs::path(path), bytes, path != editorFilePath());
+bool replaceFileContents(const std::string& path, std::string_view bytes, int* systemError) {
+    const int failure = replaceFile(fs::path(path), bytes, path != editorFilePath());
+    if (systemError) *systemError = failure;
+    return failure == 0;
 }
 
 bool loadFileByPath(const std::string& path) {

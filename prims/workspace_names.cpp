@@ -312,7 +312,7 @@ NodeRef workspaceContents() {
 
 void registerWorkspaceNames() {
     bindPrimitive("make", primMake);
-    bindPairShortcut("make", makePair);
+    bindPairShortcut("make", makePair, /*hasEffects=*/true);
     bindPrimitive("thing", primThing);
     bindSingleShortcut("thing", thingOfName);
     bindPrimitive("namep", primNamep);

@@ -578,6 +578,7 @@ static const TextPair kRussianTexts[] = {
     {"%s defined", "%s определена"},
     {"Make %s %s", "Присвой %s %s"},
     {"Pprop %s %s %s", "Положисвойство %s %s %s"},
+    {"%s holds a value that cannot be saved", "%s хранит значение, которое нельзя сохранить"},
     {"Unable to open file: %t", "Не удалось открыть файл: %t"},
     {"Could not create editor file", "Не удалось создать файл редактора"},
     {"No editor is available in console mode. The definitions to edit were written to %t",
@@ -589,6 +590,9 @@ static const TextPair kRussianTexts[] = {
 
     // Files and directories.
     {"Could not open file", "Не удалось открыть файл"},
+    {"Could not write file", "Не удалось записать файл"},
+    {"Could not close file", "Не удалось закрыть файл"},
+    {"Could not erase file", "Не удалось удалить файл"},
     {"File already open", "Файл уже открыт"},
     {"File not open", "Файл не открыт"},
     {"No Text in Clipboard", "В буфере обмена нет текста"},

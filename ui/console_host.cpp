@@ -16,11 +16,13 @@
 #include "prims/workspace.h"
 #include "ui/program_options.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -118,15 +120,54 @@ void ConsoleHost::writeCommander(std::string_view text) {
     std::fflush(stdout);
 }
 
+// While a program runs, a halt must end a read that waits for input: the wait is a
+// ppoll that lets the interrupt in only while it sleeps, so none slips in between the
+// test of the flag and the sleep. False when a halt was requested.
+bool ConsoleHost::waitForInput() {
+    if (gFlags.logoBusyCount <= 0) return true; // between lines a read just waits
+    sigset_t interrupt, previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &previous);
+    bool ready = false;
+    while (!gFlags.haltRequested) {
+        pollfd input{inputDescriptor_, POLLIN, 0};
+        if (ppoll(&input, 1, nullptr, &previous) >= 0 || errno != EINTR) {
+            ready = true;
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return ready;
+}
+
+int ConsoleHost::nextInputByte() {
+    while (bufferPosition_ >= buffer_.size()) {
+        if (!waitForInput()) return kHalted;
+        char chunk[4096];
+        const ssize_t n = read(inputDescriptor_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return EOF;
+        buffer_.assign(chunk, std::size_t(n));
+        bufferPosition_ = 0;
+    }
+    return (unsigned char)buffer_[bufferPosition_++];
+}
+
 bool ConsoleHost::nextInputLine(std::string& line) {
+    halted_ = false;
     if (atEnd_) return false;
     std::string raw;
     int c;
     bool any = false;
-    while ((c = std::fgetc(input_)) != EOF) {
+    while ((c = nextInputByte()) >= 0) {
         any = true;
         if (c == '\n') break;
         raw += char(c);
+    }
+    if (c == kHalted) {
+        halted_ = true; // what was typed of the line goes with the halted read
+        return false;
     }
     if (!any) {
         atEnd_ = true;
@@ -246,10 +287,10 @@ int runConsole(int argc, char** argv) {
     }
     finishDevices();
     resetStreams();
-    finishGraphics(options.picturePath);
+    const bool pictureWritten = finishGraphics(options.picturePath);
     std::fflush(stdout);
     shutdownInterpreter();
-    return 0;
+    return pictureWritten ? 0 : 1;
 }
 
 } // namespace kestrel

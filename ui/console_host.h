@@ -14,7 +14,7 @@ namespace kestrel {
 
 class ConsoleHost final : public Host {
   public:
-    explicit ConsoleHost(std::FILE* input) : input_(input) {}
+    explicit ConsoleHost(std::FILE* input) : inputDescriptor_(fileno(input)) {}
 
     void writeCommander(std::string_view text) override;
     bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
@@ -34,11 +34,20 @@ class ConsoleHost final : public Host {
     // The idle step between lines: a Halt posted by the line finds no program to stop.
     void spendPostedHalt() { haltPosted_ = false; }
 
-    // One line of standard input in the code page; false at the end.
+    // One line of standard input in the code page; false at the end, or when a halt ended
+    // the read (then inputHalted()).
     bool nextInputLine(std::string& line);
+    bool inputHalted() const { return halted_; }
 
   private:
-    std::FILE* input_;
+    static constexpr int kHalted = -2;
+    bool waitForInput();
+    int nextInputByte(); // a byte, EOF at the end, kHalted
+
+    int inputDescriptor_; // read directly, so that a halt can end a waiting read
+    std::string buffer_;
+    std::size_t bufferPosition_ = 0;
+    bool halted_ = false;
     bool atEnd_ = false;
     bool firstLine_ = true;
     bool warnedLoss_ = false;

@@ -24,10 +24,16 @@ export PORT=$port
 sed "s/@PORT@/$port/g" "$dir/$name.server.lgo" > "$work/server.lgo"
 "$program" --console < "$work/server.lgo" > "$work/server.out" 2> "$work/server.err" &
 server_pid=$!
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
     grep -q '^listening$' "$work/server.out" 2>/dev/null && break
+    kill -0 $server_pid 2>/dev/null || break
     sleep 0.05
 done
+if ! grep -q '^listening$' "$work/server.out"; then
+    echo "the server never said it was listening on port $port"
+    cat "$work/server.out" "$work/server.err"
+    exit 1
+fi
 
 status=0
 if [[ -f "$dir/$name.client.lgo" ]]; then

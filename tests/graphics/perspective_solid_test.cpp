@@ -98,6 +98,23 @@ TEST_F(PerspectiveSolidTest, RingsWithoutAreaOrWithPointsAtInfinityAreRefused) {
     EXPECT_EQ(at(100, 100), pixelFromRgb({0, 0, 0}));
 }
 
+TEST(PerspectiveSolidLimitTest, RingsAndTreesStopAtTheirMostVertices) {
+    Surface surface{200, 200};
+    TThreeDSolid solid{surface, 8};
+    const auto file = [&](int corners) {
+        solid.polyStart();
+        for (int i = 0; i < corners; ++i)
+            solid.capturePoint(
+                {std::cos(i * 2 * kPi / corners), std::sin(i * 2 * kPi / corners), 0});
+        return solid.polyEnd({});
+    };
+    EXPECT_EQ(file(9), CaptureResult::TooManyVertices);
+    EXPECT_EQ(file(5), CaptureResult::Done);
+    EXPECT_EQ(file(4), CaptureResult::TooManyVertices); // 5 + 4 in the tree
+    EXPECT_EQ(file(3), CaptureResult::Done);
+    EXPECT_EQ(solid.polygonCount(), 2);
+}
+
 TEST_F(PerspectiveSolidTest, ABlackPolygonFacingTheLightPaintsAmbientPlusDiffuse) {
     look({0, 0.0001, 1});
     ASSERT_EQ(file(square(0.2, 0)), CaptureResult::Done);
@@ -106,7 +123,7 @@ TEST_F(PerspectiveSolidTest, ABlackPolygonFacingTheLightPaintsAmbientPlusDiffuse
     EXPECT_EQ(at(100, 100), pixelFromRgb({229, 229, 229}));
     EXPECT_EQ(at(1, 1), kWhitePixel);
     // Edge-on to the light it gets the ambient part alone; colours stop at 255.
-    const Polygon edgeOn{0, 0, {1, 0, 0}, 0, {0, 0, 0}, {10, 200, 250}};
+    const Polygon edgeOn{0, 0, {1, 0, 0}, 0, {0, 0, 0}, 0, {10, 200, 250}};
     EXPECT_EQ(solid.shade(edgeOn), (Rgb{86, 255, 255}));
     solid.setLight(-1, 0);
     EXPECT_EQ(at(100, 100), pixelFromRgb({0, 0, 0}));
@@ -228,6 +245,23 @@ TEST_F(PerspectiveSolidTest, SplitPanelsLeaveNoGapsAndNearerPiecesCoverFartherOn
     }
 }
 
+// Overlapping polygons in one plane: from the front the later covers the earlier, from
+// behind the earlier covers the later, as if each lay a hair in front of the one before.
+TEST_F(PerspectiveSolidTest, PolygonsInOnePlaneCoverInTheOrderTheyWereFiled) {
+    for (const double side : {1.0, -1.0}) {
+        solid.clearPolygons();
+        look({0, 0.0001, side});
+        solid.setLight(0, 0);
+        file(square(0.2, 0), {255, 0, 0});
+        file(square(0.1, 0), {0, 255, 0});
+        file(square(0.05, 0), {0, 0, 255});
+        solid.polyView();
+        EXPECT_EQ(solid.tree().pieces(), 3u);
+        const Pixel centre = at(100, 100);
+        EXPECT_EQ(centre, side > 0 ? pixelFromRgb({0, 0, 255}) : pixelFromRgb({255, 0, 0}));
+    }
+}
+
 TEST_F(PerspectiveSolidTest, APolygonOfAHundredThousandVerticesIsFiledSplitAndPainted) {
     look({0, 0.0001, 1});
     solid.setLight(0, 0);
@@ -242,7 +276,7 @@ TEST_F(PerspectiveSolidTest, APolygonOfAHundredThousandVerticesIsFiledSplitAndPa
               CaptureResult::Done);
     ASSERT_EQ(file(circle, {0, 255, 0}), CaptureResult::Done);
     solid.polyView();
-    EXPECT_EQ(solid.tree().pieces(), 5u);
+    EXPECT_EQ(solid.tree().pieces(), 4u); // the second circle joins the first's plane
     EXPECT_EQ(at(100 - 20, 100), pixelFromRgb({0, 255, 0}));
     EXPECT_EQ(at(100 + 20, 100), pixelFromRgb({0, 255, 0}));
 }

@@ -345,11 +345,11 @@ TEST_F(EventsTest, WaitLetsMessagesRunOnlyWhileYielding) {
     EXPECT_TRUE(testHost().yieldAtPump.empty());
 }
 
-TEST_F(EventsTest, WaitEndsAtAHaltRequest) {
+TEST_F(EventsTest, WaitEndsAtAHaltRequestAndTheHaltLandsThere) {
     testHost().onPump = [] { gFlags.haltRequested = 1; };
     runTopLevelLine("wait 600 print \"after");
     EXPECT_EQ(testHost().yieldAtPump.size(), 1u);
-    EXPECT_EQ(output(), "after\n");
+    EXPECT_EQ(output(), "pseudo.Stopping...\n");
 }
 
 TEST_F(EventsTest, ShellWaitsForTheProcessLettingMessagesRun) {
