@@ -2,7 +2,8 @@
 //
 // The loaded lines really run, so every primitive that reaches outside the process
 // (files, programs, devices, the network, waiting, ending the program) is replaced by
-// one that does nothing, and each input is halted after a short time.
+// one that does nothing, and each input is halted after a short time of processor time
+// (on its own timer: libFuzzer's -timeout keeps the real-time one).
 #include "core/host.h"
 #include "core/interpreter.h"
 #include "core/primitive_table.h"
@@ -66,7 +67,7 @@ bool setUp() {
     for (const char* name : kOutsideWorld)
         bindPrimitive(name, doNothing);
     initInterpreter({});
-    std::signal(SIGALRM, haltAfterTime);
+    std::signal(SIGVTALRM, haltAfterTime);
     inputPath = "/tmp/kestrel-fuzz-load-" + std::to_string(::getpid()) + ".lgo";
     return true;
 }
@@ -88,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // After the first halt, every later line of the file is halted soon too.
     limit.it_value.tv_usec = 200000;
     limit.it_interval.tv_usec = 20000;
-    setitimer(ITIMER_REAL, &limit, nullptr);
+    setitimer(ITIMER_VIRTUAL, &limit, nullptr);
     kestrel::loadFileByPath(inputPath);
     limit = {};
-    setitimer(ITIMER_REAL, &limit, nullptr);
+    setitimer(ITIMER_VIRTUAL, &limit, nullptr);
     kestrel::gFlags.haltRequested = 0;
     return 0;
 }
