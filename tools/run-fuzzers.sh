@@ -16,9 +16,14 @@ cp tests/fuzz/seeds/gif/* "$corpus/gif/"
 for crashes in tests/fuzz/crashes/*/; do
     [ -d "$crashes" ] && cp "$crashes"* "$corpus/$(basename "$crashes")/" 2>/dev/null || true
 done
+# Loaded text lives in text blocks that nodes reach by 32-bit handles, which the leak
+# check cannot follow: for workspace load it would report every word still in use.
 for target in bmp gif load; do
-    build/fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=65536 \
-        -timeout=10 "$corpus/$target" >"$corpus/$target.log" 2>&1 &
+    leaks=1
+    [ "$target" = load ] && leaks=0
+    ASAN_OPTIONS=detect_leaks=$leaks build/fuzz/tests/fuzz/fuzz_$target \
+        -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+        "$corpus/$target" >"$corpus/$target.log" 2>&1 &
 done
 wait
 tail -n 3 "$corpus"/*.log
