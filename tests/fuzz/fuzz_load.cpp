@@ -82,9 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     kestrel::gFlags.haltRequested = 0;
-    // FIXME: an error action whose answer is never acceptable retries for ever and a
-    // halt does not end it; each input starts without the last one's error action.
-    kestrel::runTopLevelLine("make \"erract []");
     itimerval limit{};
     // After the first halt, every later line of the file is halted soon too.
     limit.it_value.tv_usec = 200000;
