@@ -228,7 +228,7 @@ class NetSide final : public ReceivingConnection {
         });
         QObject::connect(socket, &QAbstractSocket::disconnected, [this] { peerClosed(); });
         QObject::connect(
-            socket, &QAbstractSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+            socket, &QAbstractSocket::errorOccurred, [](QAbstractSocket::SocketError error) {
                 // A peer that closes is the disconnected signal's business.
                 if (error == QAbstractSocket::RemoteHostClosedError) return;
                 reportError(localise("WSAAsyncGetHostByNameCallBack()"), socketErrorText(error));

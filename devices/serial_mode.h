@@ -1,4 +1,4 @@
-// The mode text of `portmode`, in the classic mode syntax, read into line settings.
+// The mode text of `portmode`, in the usual serial mode syntax, read into line settings.
 //
 // Two forms are understood, with an optional "COMn:" in front:
 // - positional: baud[,parity[,data[,stop[,retry]]]], e.g. "9600,n,8,1"; a two-digit baud
