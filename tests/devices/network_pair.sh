@@ -15,7 +15,8 @@ free_port() {
     local port
     for _ in $(seq 50); do
         port=$((20000 + RANDOM % 40000))
-        ss -ltnH "sport = :$port" | grep -q . || { echo "$port"; return; }
+        grep -qi ":$(printf '%04X' "$port") " /proc/net/tcp /proc/net/tcp6 2>/dev/null ||
+            { echo "$port"; return; }
     done
     return 1
 }
