@@ -51,10 +51,13 @@ std::string shown(NodeRef v) {
 }
 
 // A second copy of a long text could itself run past a memory limit that the first did
-// not reach; such answers are not computed twice.
+// not reach; such answers are not computed twice, nor any text when text memory is
+// nearly used up (the repeat makes its pieces again beside the first answer).
 bool tooLargeToRepeat(NodeRef answer) {
     constexpr std::uint32_t kLongestRepeated = 4096;
-    return (nodeType(answer) & FlagString) && stringLength(answer) > kLongestRepeated;
+    if (!(nodeType(answer) & FlagString)) return false;
+    const std::uint32_t length = stringLength(answer);
+    return length > kLongestRepeated || !textFits(2 * std::size_t(length) + 256);
 }
 
 // Runs the full primitive on the inputs and compares its answer with the shortcut's.

@@ -349,6 +349,7 @@ NodeRef detail::newNodeAfterGrowing(std::uint16_t type) {
 }
 
 void buildMemoryReserve() {
+    holdTextReserve();
     if (memoryReserve) return;
     NodeRef chain = kNil;
     for (int i = 0; i < kReservePairs; ++i)
@@ -358,13 +359,14 @@ void buildMemoryReserve() {
 }
 
 void freeMemoryReserve() {
+    releaseTextReserve();
     NodeRef chain = memoryReserve;
     memoryReserve = kNil;
     dropRef(chain);
 }
 
 bool memoryReserveMissing() {
-    return memoryReserve == kNil;
+    return memoryReserve == kNil || textReserveReleased();
 }
 
 NodeRef makeList(NodeRef a) {

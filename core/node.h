@@ -237,7 +237,8 @@ inline NodeRef newNode(std::uint16_t type) {
     return n;
 }
 
-// The reserve freed when memory runs out, so that the error can still be reported.
+// The reserve freed when memory runs out, so that the error can still be reported: 50
+// pairs, and a part of the text memory limit held back (see holdTextReserve).
 void buildMemoryReserve();
 void freeMemoryReserve();
 bool memoryReserveMissing();
@@ -275,16 +276,18 @@ class ListBuilder {
     // Appends the elements of the list from p on, stopping before the cell `end` (the
     // empty list: at the end) or after `most` elements; returns where it stopped. Copying
     // a spine is what most list primitives do, so cells come straight off the free list
-    // and are counted once, and callers check for a stop between pieces.
+    // and are counted once, and callers check for a stop between pieces. A piece also
+    // ends where a segment is used up, so that running out of nodes stops the copy while
+    // the memory reserve still lets the error be reported.
     NodeRef appendElements(NodeRef p, NodeRef end, std::uint32_t most) {
         std::uint32_t made = 0;
         NodeRef free = detail::gFreeList;
         for (; p != end && isPairList(p) && made < most; p = node(p).rest) {
-            if (!free) { // the segment is used up: the ordinary path adds one
+            if (!free) { // the segment is used up: the ordinary path adds one, and the
+                         // caller sees between pieces whether memory ran out instead
                 countMade(free, made);
                 append(node(p).first);
-                free = detail::gFreeList;
-                continue;
+                return node(p).rest;
             }
             const NodeRef value = node(p).first;
             addRef(value);

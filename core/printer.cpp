@@ -55,7 +55,7 @@ bool printedPastBound = false;
 
 bool stopPrintingAt(const std::string& out) {
     if (stopPrinting()) return true;
-    if (textFits(out.size())) return false;
+    if (textLengthAllowed(out.size())) return false;
     printedPastBound = true;
     raiseError(ErrorKind::OutOfMemory, kNil);
     return true;

@@ -140,9 +140,37 @@ bool isDelimiter(char c) {
     return false;
 }
 
+// Held back from the limit until text memory runs out, so that the error can be reported
+// and the next lines read (the text side of the node memory reserve).
+constexpr std::size_t kTextReserve = 16 * 1024;
+bool textReserveHeld = true;
+
 bool textFits(std::size_t length) {
     if (length > kMaxTextLength) return false;
-    return !textByteLimit || textBytesInUse + bytesOfBlock(length) <= textByteLimit;
+    if (!textByteLimit) return true;
+    const std::size_t usable = textReserveHeld && textByteLimit > kTextReserve
+                                   ? textByteLimit - kTextReserve
+                                   : textByteLimit;
+    return textBytesInUse + bytesOfBlock(length) <= usable;
+}
+
+bool textLengthAllowed(std::size_t length) {
+    return length <= kMaxTextLength && (!textByteLimit || length <= textByteLimit);
+}
+
+void releaseTextReserve() {
+    textReserveHeld = false;
+}
+
+void holdTextReserve() {
+    // Held again only with as much room again to work in, so that lines can still be read
+    // while a program's text keeps memory nearly full.
+    if (!textByteLimit || textBytesInUse + 2 * kTextReserve <= textByteLimit)
+        textReserveHeld = true;
+}
+
+bool textReserveReleased() {
+    return !textReserveHeld;
 }
 
 void setTextMemoryLimit(std::size_t bytes) {

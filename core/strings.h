@@ -41,6 +41,15 @@ constexpr std::size_t kMaxTextLength = 0x7fffffff;
 void setTextMemoryLimit(std::size_t bytes);
 // True when a block of `length` characters fits within the bounds now.
 bool textFits(std::size_t length);
+// True when a text of that length, made outside text blocks (a printed line, a listing),
+// stays within the bounds a word would have.
+bool textLengthAllowed(std::size_t length);
+// Part of the limit is held back until text memory runs out (see the node memory reserve):
+// running out releases it, and the start of a top-level line holds it again once the text
+// in use leaves room for it.
+void releaseTextReserve();
+void holdTextReserve();
+bool textReserveReleased();
 
 // Allocates a block of `length` characters plus NUL with share count 0; returns its
 // handle and the address of its characters, or 0 when the block does not fit.

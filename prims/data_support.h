@@ -76,7 +76,7 @@ inline bool copyElements(ListBuilder& out, NodeRef list, NodeRef end = kNil) {
     constexpr std::uint32_t kPiece = 1024;
     for (NodeRef p = list; p != end && isPairList(p);) {
         p = out.appendElements(p, end, kPiece);
-        if (checkStop(false)) return false;
+        if (checkStop(false) || throwingNow()) return false; // a halt, or memory ran out
     }
     return true;
 }

@@ -173,11 +173,11 @@ class SavedFormWriter {
             if (++sinceCheck == 1024) {
                 sinceCheck = 0;
                 if (checkStop(false) || throwingNow()) return SavedForm::Stopped;
-                if (!textFits(out_.size())) return SavedForm::OutOfMemory;
+                if (!textLengthAllowed(out_.size())) return SavedForm::OutOfMemory;
             }
             if (!open(element)) return SavedForm::Unwritable;
         }
-        return textFits(out_.size()) ? SavedForm::Written : SavedForm::OutOfMemory;
+        return textLengthAllowed(out_.size()) ? SavedForm::Written : SavedForm::OutOfMemory;
     }
     // True when a list's tail led back into itself (the walk then stopped there).
     bool cyclic() const { return cyclic_; }

@@ -1,4 +1,5 @@
-// Russian texts of the help area; see texts_russian_sections.h.
+// Russian texts of the help area; see texts_russian_sections.h. The help pages take
+// their headings from here too (help/tools/build_help.py asks the program for them).
 #include "resources/texts_russian_sections.h"
 
 #include <vector>
@@ -6,7 +7,30 @@
 namespace kestrel {
 
 RussianTextSection russianHelpTexts() {
-    static const std::vector<TextPair> texts = {};
+    static const std::vector<TextPair> texts = {
+        {"Help", "Справка"},
+        {"Contents", "Содержание"},
+        {"Index", "Указатель"},
+        {"Inputs", "Входы"},
+        {"Outputs", "Результат"},
+        {"What it does", "Что делает"},
+        {"Errors", "Ошибки"},
+        {"Other names", "Другие имена"},
+        {"Example", "Пример"},
+        {"Examples", "Примеры"},
+        {"Prints", "Напечатает"},
+        {"See also", "См. также"},
+        {"Where to Start", "С чего начать"},
+        {"To English", "С русского на английский"},
+        {"From English", "С английского на русский"},
+        {"English", "Английский"},
+        {"Russian", "Русский"},
+        {"Library procedure", "Библиотечная процедура"},
+        {"Primitive", "Примитив"},
+        {"No inputs.", "Входов нет."},
+        {"Nothing.", "Ничего."},
+        {"Needs a device", "Нужно устройство"},
+    };
     return {texts.data(), texts.size()};
 }
 

@@ -11,6 +11,7 @@ packages=(
     clang-format clang-14 libclang-rt-14-dev
     xvfb xauth socat imagemagick poppler-utils
     dpkg-dev fakeroot desktop-file-utils
+    python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,6 @@ cd "$scratch"
 status=0
 ASAN_OPTIONS=detect_leaks=0 "$root/build/fuzz/tests/fuzz/console_line_fuzzer" \
     -max_len=4096 -timeout=20 -rss_limit_mb=4096 -max_total_time="$seconds" \
-    -print_final_stats=1 "$@" corpus || status=$?
+    -print_final_stats=1 -dict="$root/tests/fuzz/logo.dict" "$@" corpus || status=$?
 echo "fuzzing results in $scratch" >&2
 exit $status
