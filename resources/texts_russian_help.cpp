@@ -30,6 +30,7 @@ RussianTextSection russianHelpTexts() {
         {"No inputs.", "Входов нет."},
         {"Nothing.", "Ничего."},
         {"Needs a device", "Нужно устройство"},
+        {"Release Notes", "Сведения о выпуске"},
     };
     return {texts.data(), texts.size()};
 }

@@ -26,7 +26,7 @@ import helpsource  # noqa: E402
 LABELS = ("Help", "Contents", "Index", "Inputs", "Outputs", "What it does", "Errors",
           "Other names", "Example", "Prints", "See also", "Where to Start", "To English",
           "From English", "English", "Russian", "Library procedure", "Primitive",
-          "No inputs.", "Nothing.", "Examples", "Needs a device")
+          "No inputs.", "Nothing.", "Examples", "Needs a device", "Release Notes")
 
 STYLE = """body { font-family: sans-serif; margin: 1em 2em; }
 pre { background: #f4f4ec; padding: 0.5em; }
@@ -113,7 +113,8 @@ class Builder:
         return helpsource.translate_line(line, self.names.russian) if self.russian else line
 
     def example_html(self, example):
-        code = "\n".join(self.logo(line) for line in example.code)
+        lines = example.russian_code(self.names.russian) if self.russian else example.code
+        code = "\n".join(lines)
         out = f'<pre class="code">{html.escape(code)}</pre>\n'
         if example.device:
             out += (f'<p><em>{html.escape(self.text["Needs a device"])}: '
@@ -181,6 +182,10 @@ class Builder:
         body += f'<li><a href="keywords.html">{html.escape(self.text["Index"])}</a></li>\n'
         body += f'<li><a href="to-english.html">{html.escape(self.text["To English"])}</a></li>\n'
         body += f'<li><a href="from-english.html">{html.escape(self.text["From English"])}</a></li>\n'
+        # The examples folder and the release notes sit beside the programs, as help/ does.
+        examples = "index-ru.html" if self.russian else "index.html"
+        body += f'<li><a href="../../examples/{examples}">{html.escape(self.text["Examples"])}</a></li>\n'
+        body += f'<li><a href="../../kestrel.txt">{html.escape(self.text["Release Notes"])}</a></li>\n'
         body += "</ul>\n"
         for group, members in groups.items():
             body += f"<h2>{html.escape(group)}</h2>\n<p>"
