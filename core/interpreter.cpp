@@ -14,6 +14,7 @@ namespace kestrel {
 
 void initInterpreter(const InterpreterOptions& options) {
     initTexts();
+    forgetErrorsOfEarlierStart();
     initNodeMemory(options.releaseStackSize);
     setSegmentLimit(options.segmentLimit);
     initProtectTable();
