@@ -2,10 +2,12 @@
 
 #include "devices/io_ports.h"
 #include "devices/library_calls.h"
+#include "devices/logo_windows.h"
 #include "devices/media.h"
 #include "devices/media_loader.h"
 #include "devices/midi.h"
 #include "devices/network.h"
+#include "devices/ready_made_boxes.h"
 #include "devices/serial_port.h"
 #include "devices/sound.h"
 #include "devices/timers.h"
@@ -21,9 +23,12 @@ void registerDevicePrimitives() {
     devices::registerMidiPrimitives();
     devices::registerSerialPortPrimitives();
     devices::registerIoPortPrimitives();
+    devices::registerLogoWindowPrimitives();
+    devices::registerReadyMadeBoxPrimitives();
 }
 
 void finishDevices() {
+    devices::clearDialogList();
     devices::finishNetwork();
     devices::freeTimerSlots();
     devices::stopMedia();
