@@ -281,11 +281,11 @@ std::optional<Placement> placeControl(const std::string& parentName, Rectangle r
     return Placement{gScreenWindow.data(), nullptr, fromTurtleCoordinates(rect)};
 }
 
-// 4. Shows the new control, lets pending messages run and adds its entry.
+// 4. Shows the new control and adds its entry. It appears when the program next lets
+// messages run: pumping here would repaint the whole window once per control made.
 void addControl(std::string name, WindowKind kind, const Placement& place, QWidget* control) {
     control->setGeometry(place.pixels.x, place.pixels.y, place.pixels.width, place.pixels.height);
     control->show();
-    host().pumpMessages();
     const std::size_t before = gControlsOnScreen;
     gRegistry.add(std::move(name), kind, place.entry, control);
     if (!place.entry) {

@@ -52,11 +52,14 @@ std::vector<WindowEntry*> WindowRegistry::topLevel() {
     return top;
 }
 
-void WindowRegistry::unlink(WindowEntry* entry) {
+void WindowRegistry::unlinkFromParent(WindowEntry* entry) {
     if (WindowEntry* parent = entry->parent) {
         std::vector<WindowEntry*>& siblings = parent->children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), entry));
     }
+}
+
+void WindowRegistry::unlink(WindowEntry* entry) {
     auto found = byName_.find(entry->name);
     entries_.erase(found->second);
     byName_.erase(found);

@@ -59,29 +59,35 @@ class WindowRegistry {
 
     // Removes the entry and everything made inside it, children first, calling
     // visit(entry) for each just before it is removed.
-    template <typename Visit> void remove(WindowEntry* entry, Visit visit);
+    template <typename Visit> void remove(WindowEntry* entry, Visit visit) {
+        removeTree(entry, visit);
+        unlinkFromParent(entry);
+        unlink(entry);
+    }
 
     // The entries with no parent, oldest first.
     std::vector<WindowEntry*> topLevel();
     std::size_t size() const { return byName_.size(); }
 
   private:
+    template <typename Visit> void removeTree(WindowEntry* entry, Visit& visit);
+    void unlinkFromParent(WindowEntry* entry);
     void unlink(WindowEntry* entry);
 
     std::list<WindowEntry> entries_;
     std::unordered_map<std::string, std::list<WindowEntry>::iterator> byName_;
 };
 
-template <typename Visit> void WindowRegistry::remove(WindowEntry* entry, Visit visit) {
-    // Children leave before their parent; the parent's list is dropped with it, so no
-    // child needs to be taken out of it one by one.
-    std::vector<WindowEntry*> children = std::move(entry->children);
-    for (WindowEntry* child : children) {
-        child->parent = nullptr;
-        remove(child, visit);
+// Visits the entry's descendants, children first, and unlinks them, then visits the entry
+// itself. The children's list goes with their parent, so no child is taken out of it
+// one by one.
+template <typename Visit> void WindowRegistry::removeTree(WindowEntry* entry, Visit& visit) {
+    for (WindowEntry* child : entry->children) {
+        removeTree(child, visit);
+        unlink(child);
     }
+    entry->children.clear();
     visit(*entry);
-    unlink(entry);
 }
 
 } // namespace kestrel::devices
