@@ -161,6 +161,11 @@ bool hasPendingError() {
     return pending.present;
 }
 
+void forgetErrorsOfEarlierStart() {
+    pending = PendingError{}; // its nodes went with the node memory they lived in
+    gErractGuard = false;
+}
+
 void clearError() {
     pending.present = false;
     pending.format.clear();

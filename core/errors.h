@@ -83,6 +83,9 @@ NodeRef raiseError(ErrorKind kind, NodeRef datum, bool againstCaller = false);
 NodeRef raiseBadInput(NodeRef datum);
 
 bool hasPendingError();
+// For a new start of the interpreter: drops the pending error of the last one without
+// touching its nodes, which are gone.
+void forgetErrorsOfEarlierStart();
 void clearError();
 // Prints the pending error to the commander (with " in proc\nline") and clears it.
 void printError();

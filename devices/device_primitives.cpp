@@ -2,7 +2,6 @@
 
 #include "devices/io_ports.h"
 #include "devices/library_calls.h"
-#include "devices/logo_windows.h"
 #include "devices/media.h"
 #include "devices/media_loader.h"
 #include "devices/midi.h"
@@ -11,6 +10,7 @@
 #include "devices/serial_port.h"
 #include "devices/sound.h"
 #include "devices/timers.h"
+#include "devices/windowless.h"
 
 namespace kestrel {
 
@@ -23,12 +23,11 @@ void registerDevicePrimitives() {
     devices::registerMidiPrimitives();
     devices::registerSerialPortPrimitives();
     devices::registerIoPortPrimitives();
-    devices::registerLogoWindowPrimitives();
+    devices::registerWindowlessPrimitives();
     devices::registerReadyMadeBoxPrimitives();
 }
 
 void finishDevices() {
-    devices::clearDialogList();
     devices::finishNetwork();
     devices::freeTimerSlots();
     devices::stopMedia();

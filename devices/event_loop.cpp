@@ -1,5 +1,6 @@
 #include "devices/event_loop.h"
 
+#include "graphics/label_text.h"
 #include "prims/events.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,9 @@ void ensureEventLoop() {
     // The media backend built on the system's streaming framework crashes where parts of
     // that framework are missing; the self-contained one is chosen unless the user chose.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    if (!QCoreApplication::instance()) new QCoreApplication(gArgc, gArgv);
+    // The application object that label fonts can use as well, else a plain one.
+    if (!QCoreApplication::instance() && !graphics::makeTextApplication())
+        new QCoreApplication(gArgc, gArgv);
     if (!gDrainTarget) gDrainTarget = new DrainTarget;
 }
 

@@ -1,6 +1,5 @@
 #include "devices/logo_windows.h"
 
-#include "core/codepage.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/parser.h"
@@ -10,6 +9,8 @@
 #include "core/symbols.h"
 #include "core/texts.h"
 #include "devices/device_errors.h"
+#include "devices/dialog_boxes.h"
+#include "devices/widget_text.h"
 #include "devices/window_registry.h"
 #include "prims/events.h"
 #include "prims/readers.h"
@@ -34,18 +35,6 @@
 namespace kestrel::devices {
 
 namespace {
-
-constexpr int kLongestText = 255;
-
-QString qtText(std::string_view text) {
-    return QString::fromStdString(toUtf8(text));
-}
-
-std::string logoText(const QString& text) {
-    std::string converted = fromUtf8(text.toStdString());
-    if (converted.size() > kLongestText) converted.resize(kLongestText);
-    return converted;
-}
 
 NodeRef parsedList(const std::string& text) {
     return parseText(text.data(), text.size(), false, PlainString);
@@ -257,7 +246,7 @@ Rectangle fromDialogUnits(Rectangle units) {
 
 // Turtle coordinates to the screen window's client pixels.
 Rectangle fromTurtleCoordinates(Rectangle turtle) {
-    const ScreenView& view = screenView();
+    const ScreenView view = currentScreenView();
     return {static_cast<int>(turtle.x + view.originX - view.scrollX),
             static_cast<int>(view.originY - turtle.y - view.scrollY), turtle.width, turtle.height};
 }
@@ -679,7 +668,13 @@ void clearDialogList() {
         removeEntry(entry);
 }
 
+void finishLogoWindows() {
+    clearDialogList();
+    useDialogBoxes(false);
+}
+
 void registerLogoWindowPrimitives() {
+    useDialogBoxes(true);
     bindPrimitive("windowcreate", primWindowcreate);
     bindPrimitive("dialogcreate", primDialogcreate);
     bindPrimitive("windowenable", primEnable<WindowKind::Window>);

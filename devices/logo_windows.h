@@ -13,14 +13,19 @@
 //   sits in, from inside its own callback.
 // - Button and scroll-bar callbacks copy their text into the callback queue before it is
 //   drained, and touch their control no more afterwards.
-// - Without a display (console mode) the creating primitives stop with a clear error.
+// - This is the desktop program's module: the console mode binds windowless.h instead,
+//   and links no window library.
 #pragma once
 
 class QWidget;
 
 namespace kestrel::devices {
 
+// Binds the window primitives over the windowless ones, and makes the ready-made boxes
+// modal dialogs.
 void registerLogoWindowPrimitives();
+// Deletes every Logo-built window and puts the console's boxes back (the run's end).
+void finishLogoWindows();
 
 // The screen window, where controls made with no Logo window as parent go; null (the
 // default) while there is none. The notifier, when given, hears whether the screen

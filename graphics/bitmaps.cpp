@@ -86,16 +86,18 @@ void BitmapStore::wroteSlot(std::int64_t n) {
 }
 
 BitmapStatus BitmapStore::copyFromPicture(TurtleWorld& world, int width, int height, bool cut) {
+    // A turtle out of view copies nothing and leaves the slot as it was.
+    const auto at = world.turtlePixel();
+    if (!at) return BitmapStatus::Done;
     Slot& slot = current();
     // 1. The old bitmap goes; an empty rectangle leaves the slot empty.
     slot.bitmap.reset();
     if (width == 0 || height == 0) return BitmapStatus::Done;
     if (!sizeAllowed(width, height)) return BitmapStatus::CutFailed;
-    const auto at = world.turtlePixel();
     Surface& surface = world.surface();
     // 2. The rectangle at the turtle; parts outside the picture come out in the screen
     // colour, as if the picture went on.
-    const PixelRect area = at ? rectangleAt(*at, width, height) : PixelRect{};
+    const PixelRect area = rectangleAt(*at, width, height);
     try {
         slot.bitmap = std::make_unique<Picture>(
             copyRect(surface.picture(), area, surface.screenColour().device));
@@ -103,7 +105,7 @@ BitmapStatus BitmapStore::copyFromPicture(TurtleWorld& world, int width, int hei
         return BitmapStatus::CutFailed;
     }
     // 3. A cut erases the rectangle.
-    if (cut && at) {
+    if (cut) {
         world.refreshTurtle(false);
         fillRect(surface.picture(), area, surface.screenColour().device);
         world.refreshTurtle(true);

@@ -24,9 +24,9 @@ bool hasGifSignature(std::span<const std::uint8_t> bytes) {
                                                  std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
-// The global colour table of a whole GIF; nothing when it is not a GIF one can append to.
+// The global colour table from the start of a GIF; nothing when it is not a GIF.
 std::optional<GlobalTable> globalTableOf(std::span<const std::uint8_t> bytes) {
-    if (!hasGifSignature(bytes) || bytes.back() != 0x3B) return std::nullopt;
+    if (!hasGifSignature(bytes)) return std::nullopt;
     GlobalTable table;
     const std::uint8_t packed = bytes[10];
     if (packed & 0x80) {
@@ -122,7 +122,6 @@ bool putImage(GifFileType* gif, const IndexedImage& image, const ColorMapObject*
 // loop count, the graphic control, the image and the trailer.
 std::optional<std::vector<std::uint8_t>> encodeWhole(const IndexedImage& image,
                                                      const GifFrameOptions& options,
-                                                     const std::vector<Rgb>* globalColours,
                                                      bool localTable) {
     std::vector<std::uint8_t> out;
     int error = 0;
@@ -130,7 +129,7 @@ std::optional<std::vector<std::uint8_t>> encodeWhole(const IndexedImage& image,
     if (!gif) return std::nullopt;
     const bool control = options.delay != -1 || options.transparent.has_value();
     EGifSetGifVersion(gif, control || options.loopCount != -1);
-    const ColourMap global = colourMapOf(globalColours ? *globalColours : image.palette);
+    const ColourMap global = colourMapOf(image.palette);
     const ColourMap local = localTable ? colourMapOf(image.palette) : nullptr;
     bool ok =
         global && (!localTable || local) &&
@@ -141,6 +140,24 @@ std::optional<std::vector<std::uint8_t>> encodeWhole(const IndexedImage& image,
     if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
     if (!ok) return std::nullopt;
     return out;
+}
+
+bool needsLaterVersion(const GifFrameOptions& options) {
+    return options.delay != -1 || options.transparent.has_value();
+}
+
+// One more frame for the file that starts with start: made as a whole file and taken
+// out of it, everything after its header and global table up to and with its trailer.
+std::optional<std::vector<std::uint8_t>> encodeFrame(const IndexedImage& image,
+                                                     const GifFrameOptions& options,
+                                                     std::span<const std::uint8_t> start) {
+    const auto table = globalTableOf(start);
+    if (!table) return std::nullopt;
+    const bool sameTable = table->colours == image.palette;
+    const auto whole = encodeWhole(image, options, !sameTable);
+    if (!whole) return std::nullopt;
+    const std::size_t header = kScreenHeaderSize + 3 * image.palette.size();
+    return std::vector<std::uint8_t>(whole->begin() + std::ptrdiff_t(header), whole->end());
 }
 
 } // namespace
@@ -159,36 +176,48 @@ std::optional<std::vector<std::uint8_t>> encodeGif(const IndexedImage& image,
                                                    std::span<const std::uint8_t> existing) {
     if (image.width <= 0 || image.height <= 0 || image.width > 0xFFFF || image.height > 0xFFFF)
         return std::nullopt;
-    if (!options.append) return encodeWhole(image, options, nullptr, false);
-    const auto table = globalTableOf(existing);
-    if (!table) return std::nullopt;
-    const bool sameTable = table->colours == image.palette;
-    // The frame is made as a whole file and taken out of it: everything after its
-    // header and global table, up to its trailer.
-    const auto whole = encodeWhole(image, options, nullptr, !sameTable);
-    if (!whole) return std::nullopt;
-    const std::size_t header = kScreenHeaderSize + 3 * image.palette.size();
+    if (!options.append) return encodeWhole(image, options, false);
+    if (existing.empty() || existing.back() != 0x3B) return std::nullopt;
+    const auto frame = encodeFrame(image, options, existing);
+    if (!frame) return std::nullopt;
     std::vector<std::uint8_t> out(existing.begin(), existing.end() - 1);
-    out.insert(out.end(), whole->begin() + std::ptrdiff_t(header), whole->end());
-    // A graphic control extension needs the later version of the format.
-    if (options.delay != -1 || options.transparent) std::memcpy(out.data() + 3, "89a", 3);
+    out.insert(out.end(), frame->begin(), frame->end());
+    if (needsLaterVersion(options)) std::memcpy(out.data() + 3, "89a", 3);
     return out;
 }
 
 GifStatus writeGif(const Picture& picture, int bits, const GifFrameOptions& options,
                    const std::filesystem::path& path) {
-    std::vector<std::uint8_t> existing;
-    if (options.append) {
-        auto bytes = readFileBytes(path);
-        if (!bytes) return {false, "cannot open " + path.string()};
-        existing = std::move(*bytes);
+    if (!options.append) {
+        const auto bytes = encodeGif(gifImageOf(picture, bits), options);
+        if (!bytes) return {false, "cannot encode the image"};
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        if (!file) return {false, "cannot open " + path.string()};
+        file.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+        file.close();
+        if (!file) return {false, "cannot write " + path.string()};
+        return {};
     }
-    const IndexedImage image = gifImageOf(picture, bits, existing);
-    const auto bytes = encodeGif(image, options, existing);
-    if (!bytes) return {false, "cannot encode the image"};
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    // An appended frame overwrites the trailer; only the start of the file is read.
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
     if (!file) return {false, "cannot open " + path.string()};
-    file.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    std::vector<std::uint8_t> start(kScreenHeaderSize + 3 * 256);
+    file.read(reinterpret_cast<char*>(start.data()), std::streamsize(start.size()));
+    start.resize(std::size_t(file.gcount()));
+    file.clear();
+    file.seekg(-1, std::ios::end);
+    const std::streamoff last = file.tellg();
+    if (last < std::streamoff(kScreenHeaderSize) || file.get() != 0x3B)
+        return {false, "not a whole GIF file"};
+    const IndexedImage image = gifImageOf(picture, bits, start);
+    const auto frame = encodeFrame(image, options, start);
+    if (!frame) return {false, "cannot encode the image"};
+    file.seekp(last);
+    file.write(reinterpret_cast<const char*>(frame->data()), std::streamsize(frame->size()));
+    if (needsLaterVersion(options)) {
+        file.seekp(3);
+        file.write("89a", 3);
+    }
     file.close();
     if (!file) return {false, "cannot write " + path.string()};
     return {};

@@ -56,7 +56,8 @@ IndexedImage gifImageOf(const Picture& picture, int bits,
 std::optional<std::vector<std::uint8_t>> encodeGif(const IndexedImage& image,
                                                    const GifFrameOptions& options,
                                                    std::span<const std::uint8_t> existing = {});
-// Writes or appends the picture (appending to a file that is missing or not a GIF fails).
+// Writes or appends the picture (appending to a file that is missing or not a whole GIF
+// fails); an appended frame is written over the trailer, the file is not read whole.
 GifStatus writeGif(const Picture& picture, int bits, const GifFrameOptions& options,
                    const std::filesystem::path& path);
 

@@ -3,6 +3,7 @@
 #include "graphics/label_primitives.h"
 
 #include "core/codepage.h"
+#include "core/host.h"
 #include "core/primitive_table.h"
 #include "core/printer.h"
 #include "core/strings.h"
@@ -17,12 +18,23 @@ namespace {
 
 using graphics::LabelFont;
 
+// Said once: without the text module labels cannot be drawn or measured.
+void warnIfNoText() {
+    static bool warned = false;
+    if (warned || graphics::textRasteriserLoaded()) return;
+    warned = true;
+    host().showMessageBox(localise("Error"),
+                          localise("Labels are unavailable: the text module could not be loaded."));
+}
+
 NodeRef primLabel(NodeRef inputs) {
+    warnIfNoText();
     graphics::drawLabel(graphics::turtleWorld(), toUtf8(formatToText(inputAt(inputs, 0))));
     return gUnbound;
 }
 
 NodeRef primLabelsize(NodeRef inputs) {
+    warnIfNoText();
     const graphics::TextExtent extent =
         graphics::labelExtent(toUtf8(formatToText(inputAt(inputs, 0))));
     return makeList(makeInteger(extent.width), makeInteger(extent.height));
@@ -36,8 +48,11 @@ void listFamilies(const std::string& face) {
     std::string text =
         localise("Sorry, no font named %s was found.  Choose one of the following:\n");
     if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, face);
-    for (const std::string& family : graphics::fontFamilies())
-        text += "[" + fromUtf8(family) + "]\n";
+    for (const std::string& family : graphics::fontFamilies()) {
+        text += '[';
+        text += fromUtf8(family);
+        text += "]\n";
+    }
     commanderSink().write(text);
 }
 

@@ -1,5 +1,8 @@
 // The text rasteriser for labels: the one place that draws text, through the system's
-// fonts (QtGui with fontconfig; no display is needed).
+// fonts (QtGui with fontconfig; no display is needed). It lives in the module
+// libkestrel_text.so beside the program, loaded on first use, so that programs that
+// write no label start without the GUI toolkit; without the module every call answers
+// nothing.
 //
 // A label is rendered as a coverage mask without anti-aliasing, so every pixel it
 // touches takes the text colour exactly. The mask is the text's box rotated by the
@@ -9,6 +12,7 @@
 // Fonts need the GUI side of the toolkit. When no application object exists yet (console
 // mode), one is made on first use with the offscreen platform; when another kind of
 // application object exists, fonts are unavailable and every call answers nothing.
+// Font faces are in the build's code page, texts and family names UTF-8.
 #pragma once
 
 #include "graphics/label_font.h"
@@ -33,6 +37,13 @@ struct TextMask {
     int originY = 0;
     std::vector<std::uint8_t> covered; // width * height, rows top first, 1 = text
 };
+
+// False when the module could not be loaded.
+bool textRasteriserLoaded();
+// Makes the (offscreen) application object that fonts need when there is none yet, so
+// that whoever needs an event loop in console mode gets one that fonts can use too;
+// false when the module is missing or another kind of application object exists.
+bool makeTextApplication();
 
 std::optional<TextExtent> measureText(const LabelFont& font, std::string_view utf8);
 // Nothing for an empty text or when no font can be made.

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "core/node.h"
+#include "core/run_state.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,8 +29,11 @@ bool throwingNow();
 // it directly for the checks the readers do not cover.
 template <typename Accept> NodeRef readAccepting(NodeRef value, Accept accept) {
     addRef(value);
-    while (!throwingNow() && !accept(value))
+    while (!throwingNow() && !accept(value)) {
         value = assignRef(value, raiseError(ErrorKind::BadInputRecoverable, value));
+        // An error action may answer unacceptable values for ever: Halt still ends it.
+        checkStop(true);
+    }
     if (throwingNow()) {
         dropRef(value);
         return gUnbound;

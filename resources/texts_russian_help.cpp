@@ -30,6 +30,11 @@ RussianTextSection russianHelpTexts() {
         {"No inputs.", "Входов нет."},
         {"Nothing.", "Ничего."},
         {"Needs a device", "Нужно устройство"},
+        {"Release Notes", "Сведения о выпуске"},
+        {"Primitives and library procedures", "Примитивы и библиотечные процедуры"},
+        {"Built-in words", "Встроенные слова"},
+        {"Colour names", "Названия цветов"},
+        {"Other name", "Другое имя"},
     };
     return {texts.data(), texts.size()};
 }

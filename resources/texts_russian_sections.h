@@ -27,7 +27,8 @@ RussianTextSection russianHelpTexts();
 inline std::span<const RussianTextSection> russianTextSections() {
     static const RussianTextSection sections[] = {russianDesktopTexts(),  russianGraphicsTexts(),
                                                   russianPicturesTexts(), russianDevicesTexts(),
-                                                  russianWindowsTexts(),  russianHelpTexts()};
+                                                  russianWindowsTexts(),  russianHelpTexts(),
+                                                  russianEditorsTexts()};
     return sections;
 }
 

@@ -8,7 +8,8 @@ Each EXAMPLES/NAME.lgo runs through the console mode of PROGRAM in a scratch fol
 of it for the page, otherwise the page shows the bitmap itself. A program that saves the
 animation NAME.gif in its folder is shown by that animation instead. EXAMPLES/index.txt gives
 each program's title and description ("English | Russian"); index.html shows them in
-English, index-ru.html in Russian.
+English, index-ru.html in Russian. A program that prints (it has NAME.out) is shown by what
+it prints rather than by its picture.
 """
 
 import html
@@ -57,8 +58,11 @@ def make_picture(program, source, outdir, name, convert):
             return name + ".gif"
     if not convert:
         return name + ".bmp"
-    subprocess.run([convert, bitmap, "-resize", "240x240", os.path.join(outdir, name + ".png")],
-                   check=True)
+    # The drawing, cut to what was drawn plus a margin, centred in a square thumbnail.
+    subprocess.run([convert, bitmap, "-trim", "-bordercolor", "white", "-border", "20",
+                    "-resize", "240x240", "-gravity", "center", "-background", "white",
+                    "-extent", "240x240", os.path.join(outdir, name + ".png")], check=True,
+                   capture_output=True)  # a blank picture warns that nothing was drawn
     os.remove(bitmap)
     return name + ".png"
 
@@ -67,8 +71,8 @@ def page(entries, pictures, russian):
     pick = 1 if russian else 0
     title = "Примеры" if russian else "Examples"
     rows = "".join(
-        f'<tr><td><img src="{pictures[name]}" width="240" height="240" alt=""></td>'
-        f'<td><h2><a href="{name}.lgo">{html.escape(t[pick] or t[0])}</a></h2>'
+        f'<tr><td valign="top" width="250">{pictures[name]}</td>'
+        f'<td valign="top"><h2><a href="{name}.lgo">{html.escape(t[pick] or t[0])}</a></h2>'
         f"<p>{html.escape(d[pick] or d[0])}</p><p><code>load \"{name}.lgo</code></p></td></tr>\n"
         for name, t, d in entries)
     return (f'<!DOCTYPE html>\n<html lang="{"ru" if russian else "en"}">\n<head>\n'
@@ -88,7 +92,14 @@ def main(argv):
     for name, _, _ in entries:
         source = os.path.join(examples, name + ".lgo")
         shutil.copy(source, outdir)
-        pictures[name] = make_picture(program, source, outdir, name, convert)
+        picture = make_picture(program, source, outdir, name, convert)
+        printed = os.path.join(examples, name + ".out")
+        if os.path.exists(printed):
+            # A program that prints is shown by what it prints; its picture stays beside it.
+            with open(printed, encoding="utf-8") as handle:
+                pictures[name] = f"<pre>{html.escape(handle.read())}</pre>"
+        else:
+            pictures[name] = f'<img src="{picture}" width="240" height="240" alt="">'
     with open(os.path.join(outdir, "index.html"), "w", encoding="utf-8") as handle:
         handle.write(page(entries, pictures, False))
     with open(os.path.join(outdir, "index-ru.html"), "w", encoding="utf-8") as handle:

@@ -84,9 +84,7 @@ class ExampleRun:
                         for russian in texts}
 
     def check(self, example, russian):
-        lines = example.code
-        if russian:
-            lines = [helpsource.translate_line(line, self.names.russian) for line in lines]
+        lines = example.russian_code(self.names.russian) if russian else example.code
         code = "\n".join(lines) + "\n"
         output = [line for line in run_program(self.programs[russian], code)
                   if not self.defined[russian].match(line)]

@@ -21,10 +21,23 @@ class Example:
         self.expected = []
         self.expected_ru = None  # None: the same as the English
         self.device = None  # (English, Russian): the device it needs, if any
+        self.phrases = []  # (English, Russian): texts the Russian version says in Russian
+
+    def russian_code(self, names):
+        """The example in the Russian program: Russian names, and its phrases in Russian."""
+        lines = [translate_line(line, names) for line in self.code]
+        return [self.say_in_russian(line) for line in lines]
+
+    def say_in_russian(self, text):
+        for english, russian in self.phrases:
+            text = text.replace(english, russian)
+        return text
 
     def expected_for(self, russian):
         if russian and self.expected_ru is not None:
             return self.expected_ru
+        if russian:
+            return [self.say_in_russian(line) for line in self.expected]
         return self.expected
 
 
@@ -92,7 +105,7 @@ def parse_body(lines, path, sink, allow_prose):
         if not line.strip() or line.startswith("#"):
             example = None if not line.strip() else example
             continue
-        match = re.match(r"^(ex|=>|ru=>|device|in|out|does|err|see|p|h):(?: (.*))?$", line) or re.match(
+        match = re.match(r"^(ex|=>|ru=>|device|say|in|out|does|err|see|p|h):(?: (.*))?$", line) or re.match(
             r"^(=>|ru=>)(?: (.*))?$", line)
         if not match:
             raise SourceError(f"{where}: cannot read the line: {line}")
@@ -107,10 +120,16 @@ def parse_body(lines, path, sink, allow_prose):
             if example is None:
                 raise SourceError(f"{where}: an output line with no example before it")
             read_example_line(example, key, value)
-        elif key == "device":
+        elif key in ("device", "say"):
             if example is None:
-                raise SourceError(f"{where}: a device line with no example before it")
-            example.device = split_pair(value, where)
+                raise SourceError(f"{where}: a {key} line with no example before it")
+            pair = split_pair(value, where)
+            if pair[1] is None:
+                raise SourceError(f"{where}: no Russian half (\" | \") in: {line}")
+            if key == "device":
+                example.device = pair
+            else:
+                example.phrases.append(pair)
         else:
             example = None
             if key in ("p", "h") and not allow_prose:

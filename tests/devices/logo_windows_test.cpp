@@ -82,6 +82,7 @@ class LogoWindowsTest : public QObject {
         registerPrimitiveLibraries();
         registerGraphicsPrimitives();
         registerDevicePrimitives();
+        devices::registerLogoWindowPrimitives();
         initInterpreter({});
     }
     void cleanup() {
@@ -90,6 +91,7 @@ class LogoWindowsTest : public QObject {
         devices::setScreenWindowForControls(nullptr);
     }
     void cleanupTestCase() {
+        devices::finishLogoWindows();
         finishDevices();
         shutdownInterpreter();
     }

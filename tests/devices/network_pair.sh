@@ -6,8 +6,10 @@
 # prints a line "listening" once its side is on; the peer starts after that. Each
 # program's standard output must equal its NAME.*.out; NAME.server.err, when present,
 # must equal the server's standard error.
+# A fourth argument names another program for both sides (the Russian build).
 set -uo pipefail
 program=$1 dir=$2 name=$3
+[[ $# -ge 4 ]] && program=$4
 work=$(mktemp -d)
 trap 'kill $server_pid 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -15,7 +17,8 @@ free_port() {
     local port
     for _ in $(seq 50); do
         port=$((20000 + RANDOM % 40000))
-        ss -ltnH "sport = :$port" | grep -q . || { echo "$port"; return; }
+        grep -qi ":$(printf '%04X' "$port") " /proc/net/tcp /proc/net/tcp6 2>/dev/null ||
+            { echo "$port"; return; }
     done
     return 1
 }

@@ -33,10 +33,9 @@ const std::vector<KeySource> kKeySources = {
     {"graphics/bitmap_primitives.cpp", "text", Kind::CallsOf, "stopWithBox", 0},
     {"devices/logo_windows.cpp", "kindText(entry.kind)", Kind::TableColumn, "kKindTexts", 0,
      "devices/window_registry.cpp"},
-    {"devices/ready_made_boxes.cpp", "name", Kind::TableColumn, "kButtonNames", 0},
-    {"ui/console_host.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
-     "core/primitive_table.cpp"},
-    {"ui/console_host.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
+    {"devices/dialog_boxes.cpp", "name", Kind::TableColumn, "kButtonNames", 0},
+    {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0, "core/primitive_table.cpp"},
+    {"ui/startup.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
 };
 
 const std::vector<std::string> kFolders = {"core", "prims", "graphics", "devices", "ui"};
