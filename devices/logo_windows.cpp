@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -484,6 +485,12 @@ NodeRef primComboboxcreate(NodeRef inputs) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     addControl(std::move(control->name), WindowKind::ComboBox, control->place, combo);
+    // The height given is that of the box with its list dropped down: the edit line keeps
+    // its own height, and the list shows as many items as fit in the rest.
+    const int lineHeight = combo->sizeHint().height();
+    combo->resize(combo->width(), lineHeight);
+    combo->setMaxVisibleItems(std::max(1, (control->place.pixels.height - lineHeight) /
+                                              std::max(1, combo->fontMetrics().height())));
     return gUnbound;
 }
 
