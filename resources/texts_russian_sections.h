@@ -25,9 +25,9 @@ RussianTextSection russianWindowsTexts();
 RussianTextSection russianHelpTexts();
 
 inline std::span<const RussianTextSection> russianTextSections() {
-    static const RussianTextSection sections[] = {russianDesktopTexts(), russianGraphicsTexts(),
+    static const RussianTextSection sections[] = {russianDesktopTexts(),  russianGraphicsTexts(),
                                                   russianPicturesTexts(), russianDevicesTexts(),
-                                                  russianHelpTexts()};
+                                                  russianHelpTexts(),     russianEditorsTexts()};
     return sections;
 }
 

@@ -31,9 +31,9 @@ const std::vector<KeySource> kKeySources = {
     {"prims/workspace_list.cpp", "primitive", Kind::CallsOf, "listingWord", 1},
     {"graphics/colours.cpp", "row.aliasKey", Kind::TableColumn, "kNamed", 1},
     {"graphics/bitmap_primitives.cpp", "text", Kind::CallsOf, "stopWithBox", 0},
-    {"ui/console_host.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
+    {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
      "core/primitive_table.cpp"},
-    {"ui/console_host.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
+    {"ui/startup.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
 };
 
 const std::vector<std::string> kFolders = {"core", "prims", "graphics", "devices", "ui"};
