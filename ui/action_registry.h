@@ -51,6 +51,7 @@ enum class Command : int {
     CycleFocus = 32772,
     SelectAll = 32846,
     Edall = 32871,
+    TopicSearch = 32792,
 };
 
 class ActionRegistry {

@@ -22,7 +22,9 @@ HelpIndex HelpIndex::load(const std::filesystem::path& folder) {
         if (tab <= 0 || tab + 1 >= line.size()) continue;
         // The first page given for a name wins, as the list is written in page order.
         QString key = line.left(tab).toLower();
-        if (!index.pages_.contains(key)) index.pages_.insert(key, line.mid(tab + 1));
+        if (index.pages_.contains(key)) continue;
+        index.pages_.insert(key, line.mid(tab + 1));
+        index.keywords_.append(line.left(tab));
     }
     return index;
 }
@@ -42,6 +44,8 @@ std::filesystem::path helpFolderOfProgram() {
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     std::string name = "kestrel";
     if (length > 0) name = std::filesystem::path(std::string(buffer, size_t(length))).filename();
+    constexpr std::string_view kWindowProgram = "-desktop";
+    if (name.ends_with(kWindowProgram)) name.resize(name.size() - kWindowProgram.size());
     return programDirectory() / "help" / name;
 }
 

@@ -13,6 +13,7 @@
 #include "prims/front_end.h"
 #include "prims/workspace.h"
 #include "ui/commander_window.h"
+#include "ui/help_window.h"
 #include "ui/qt_text.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
@@ -25,7 +26,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -208,25 +212,26 @@ void MainFrame::setupZoomMenu() {
 void MainFrame::setupHelpMenu() {
     QMenu* menu = menuBar()->addMenu(qtText(localise("&Help")));
     menu->setObjectName("helpMenu");
-    // The help pages arrive with the help window.
-    addItem(menu, actions_.add(Command::HelpIndex, qtText(localise("&Index")), [] {
-    }))->setEnabled(false);
-    addItem(menu, actions_.add(Command::HelpToEnglish, qtText(localise("LANGUAGE to English")), [] {
-    }))->setEnabled(false);
-    addItem(menu,
-            actions_.add(Command::HelpFromEnglish, qtText(localise("English to LANGUAGE")), [] {}))
-        ->setEnabled(false);
+    addItem(menu, actions_.add(Command::HelpIndex, qtText(localise("&Index")),
+                               [this] { helpWindow()->showTopic(QString()); }));
+    addItem(menu, actions_.add(Command::HelpToEnglish, qtText(localise("LANGUAGE to English")),
+                               [this] { showHelpPage(helpWindow()->index().toEnglishPage()); }));
+    addItem(menu, actions_.add(Command::HelpFromEnglish, qtText(localise("English to LANGUAGE")),
+                               [this] { showHelpPage(helpWindow()->index().fromEnglishPage()); }));
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::HelpTutorial, qtText(localise("&Tutorial")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::HelpTutorial, qtText(localise("&Tutorial")),
+                               [this] { showHelpPage(helpWindow()->index().tutorialPage()); }));
     addItem(menu, actions_.add(Command::HelpDemo, qtText(localise("&Demo")), [this] {
         runTopLevelLine("demo");
         commander_->flushConsole();
     }));
-    addItem(menu, actions_.add(Command::HelpExamples, qtText(localise("&Examples")),
-                               [this] { openDocument("EXAMPLES/INDEX.HTML"); }));
+    // The examples and the release notes sit beside the programs in lower case, as the
+    // build makes them; the Russian program opens the Russian examples page.
+    addItem(menu, actions_.add(Command::HelpExamples, qtText(localise("&Examples")), [this] {
+        openDocument(buildLocale() == 1049 ? "examples/index-ru.html" : "examples/index.html");
+    }));
     addItem(menu, actions_.add(Command::HelpReleaseNotes, qtText(localise("&Release Notes")),
-                               [this] { openDocument("KESTREL.TXT"); }));
+                               [this] { openDocument("kestrel.txt"); }));
     menu->addSeparator();
     addItem(menu, actions_.add(Command::HelpAbout, qtText(localise("&About Kestrel...")), [this] {
         QMessageBox::about(this, qtText(localise("About Kestrel")),
@@ -253,6 +258,9 @@ void MainFrame::setupShortcuts() {
     addAction(actions_.add(Command::Edall, QString(), [this] { commander_->pressEdall(); }));
     actions_.action(Command::Edall)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     actions_.action(Command::Edall)->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(actions_.add(Command::TopicSearch, QString(), [this] { helpOnSelection(); }));
+    actions_.action(Command::TopicSearch)->setShortcut(QKeySequence(Qt::Key_F1));
+    actions_.action(Command::TopicSearch)->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void MainFrame::placeWindow() {
@@ -578,6 +586,37 @@ void MainFrame::openDocument(const QString& relativePath) {
         QMessageBox::warning(
             commander_, qtText(localise("Error")),
             qtText(formatText(localise("Unable to open file: %t"), {}, {codePageText(path)})));
+}
+
+HelpWindow* MainFrame::helpWindow() {
+    if (!help_) help_ = new HelpWindow(HelpIndex::load(helpFolderOfProgram()), this);
+    return help_;
+}
+
+void MainFrame::showHelpPage(const std::filesystem::path& page) {
+    HelpWindow* help = helpWindow();
+    help->showPage(page);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+// The first word of a short selection in the focused line or text, as the commander's and
+// the editors' help on the selection takes it; no selection, a long one or no word opens
+// the index.
+void MainFrame::helpOnSelection() {
+    QString selection;
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) selection = line->selectedText();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
+        selection = text->textCursor().selectedText();
+    QString word;
+    if (selection.size() < 80) {
+        const QStringList words =
+            selection.left(100).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        if (!words.isEmpty()) word = words.first();
+    }
+    helpWindow()->showTopic(word);
 }
 
 void MainFrame::cycleFocus() {

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,7 @@ class QSplitter;
 namespace kestrel {
 
 class CommanderWindow;
+class HelpWindow;
 class ScreenWindow;
 
 class MainFrame final : public QMainWindow {
@@ -91,6 +93,15 @@ class MainFrame final : public QMainWindow {
     void openDocument(const QString& relativePath);
     int askSaveBeforeExit();
 
+  public:
+    // The help window, made when first needed (help_window.h).
+    HelpWindow* helpWindow();
+    // Help on the word selected in the focused text (F1): its page, or the index.
+    void helpOnSelection();
+
+  private:
+    void showHelpPage(const std::filesystem::path& page);
+
     const ProgramOptions& options_;
     ActionRegistry actions_;
     QSplitter* splitter_ = nullptr;
@@ -104,6 +115,7 @@ class MainFrame final : public QMainWindow {
     bool workspaceUnnamed_ = true;
     QString bitmapFile_ = "logo.bmp";
     bool bitmapUnnamed_ = true;
+    HelpWindow* help_ = nullptr;
 };
 
 } // namespace kestrel
