@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "core/texts.h"
 #include "ui/commander_window.h"
+#include "ui/help_window.h"
 #include "ui/main_frame.h"
 #include "ui/plain_editor.h"
 #include "ui/qt_text.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kestrel {
 
@@ -195,6 +197,38 @@ bool DesktopHost::showWindowByTitle(std::string_view title, int showCommand) {
     if (!window) return false;
     if (frame_) frame_->commander()->clearReturnFocus();
     applyShowCommand(window, showCommand);
+    return true;
+}
+
+// `help "word`: the program's own help window at the keyword's page, or at the index.
+bool DesktopHost::openHelp(std::string_view keyword) {
+    if (!frame_) return false;
+    if (frame_->helpWindow()->index().size() == 0) return false; // no pages beside the program
+    frame_->commander()->clearReturnFocus();
+    frame_->helpWindow()->showTopic(qtText(keyword));
+    return true;
+}
+
+// `winhelp`: a help folder made as the program's own (with its keywords.tsv) opens at the
+// keyword; a page or text file opens as it is. Anything else is not a help file we show.
+bool DesktopHost::openHelpFile(std::string_view file, std::string_view keyword) {
+    if (!frame_) return false;
+    const std::filesystem::path path = std::filesystem::path(qtText(file).toStdString());
+    std::error_code error;
+    HelpWindow* help = frame_->helpWindow();
+    if (std::filesystem::is_directory(path, error)) {
+        HelpIndex index = HelpIndex::load(path);
+        if (index.size() == 0) return false;
+        help->showPage(index.pageFor(qtText(keyword)));
+    } else if (std::filesystem::is_regular_file(path, error)) {
+        help->showPage(std::filesystem::absolute(path, error));
+    } else {
+        return false;
+    }
+    frame_->commander()->clearReturnFocus();
+    help->show();
+    help->raise();
+    help->activateWindow();
     return true;
 }
 
