@@ -51,7 +51,6 @@ enum class Command : int {
     CycleFocus = 32772,
     SelectAll = 32846,
     Edall = 32871,
-    TopicSearch = 32792,
 };
 
 class ActionRegistry {

@@ -200,42 +200,21 @@ bool DesktopHost::showWindowByTitle(std::string_view title, int showCommand) {
     return true;
 }
 
-// `help "word`: the program's own help window at the keyword's page, or at the index.
-bool DesktopHost::openHelp(std::string_view keyword) {
-    if (!frame_) return false;
-    if (frame_->helpWindow()->index().size() == 0) return false; // no pages beside the program
-    frame_->commander()->clearReturnFocus();
-    frame_->helpWindow()->showTopic(qtText(keyword));
-    return true;
-}
-
 // `winhelp`: a help folder made as the program's own (with its keywords.tsv) opens at the
 // keyword; a page or text file opens as it is. Anything else is not a help file we show.
 bool DesktopHost::openHelpFile(std::string_view file, std::string_view keyword) {
-    if (!frame_) return false;
-    const std::filesystem::path path = std::filesystem::path(qtText(file).toStdString());
-    std::error_code error;
-    HelpWindow* help = frame_->helpWindow();
-    if (std::filesystem::is_directory(path, error)) {
-        HelpIndex index = HelpIndex::load(path);
-        if (index.size() == 0) return false;
-        help->showPage(index.pageFor(qtText(keyword)));
-    } else if (std::filesystem::is_regular_file(path, error)) {
-        help->showPage(std::filesystem::absolute(path, error));
-    } else {
-        return false;
-    }
-    frame_->commander()->clearReturnFocus();
-    help->show();
-    help->raise();
-    help->activateWindow();
-    return true;
+    if (frame_) frame_->commander()->clearReturnFocus();
+    return HelpWindow::showFile(frame_, qtText(file).toStdString(), qtText(keyword));
 }
 
 void DesktopHost::showCommander(int showCommand) {
     if (!frame_) return;
     frame_->commander()->clearReturnFocus();
     applyShowCommand(frame_->commander(), showCommand);
+}
+
+bool DesktopHost::openHelp(std::string_view keyword) {
+    return HelpWindow::showKeyword(frame_, qtText(keyword));
 }
 
 DisplayFacts DesktopHost::displayFacts() {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -15,6 +16,20 @@
 namespace kestrel {
 
 namespace {
+
+QPointer<HelpWindow> gWindow;
+
+// The window of the run, made over the program's pages the first time.
+HelpWindow* windowOf(QWidget* owner) {
+    if (!gWindow) gWindow = new HelpWindow(HelpIndex::load(helpFolderOfProgram()), owner);
+    return gWindow;
+}
+
+void bringForward(HelpWindow* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 QPushButton* addButton(QHBoxLayout* row, const std::string& text, const char* name) {
     auto* button = new QPushButton(qtText(text));
@@ -70,11 +85,47 @@ HelpWindow::HelpWindow(HelpIndex index, QWidget* parent)
     showPage(index_.contentsPage());
 }
 
+bool HelpWindow::showKeyword(QWidget* owner, const QString& keyword) {
+    HelpWindow* window = windowOf(owner);
+    if (window->index().size() == 0) return false;
+    window->showTopic(keyword);
+    return true;
+}
+
+bool HelpWindow::showTutorial(QWidget* owner) {
+    HelpWindow* window = windowOf(owner);
+    if (window->index().size() == 0) return false;
+    window->showPage(window->index().tutorialPage());
+    bringForward(window);
+    return true;
+}
+
+bool HelpWindow::showFile(QWidget* owner, const std::filesystem::path& file,
+                          const QString& keyword) {
+    std::error_code error;
+    std::filesystem::path page;
+    if (std::filesystem::is_directory(file, error)) {
+        HelpIndex index = HelpIndex::load(file);
+        if (index.size() == 0) return false;
+        page = index.pageFor(keyword);
+    } else if (std::filesystem::is_regular_file(file, error)) {
+        page = std::filesystem::absolute(file, error);
+    } else {
+        return false;
+    }
+    HelpWindow* window = windowOf(owner);
+    window->showPage(page);
+    bringForward(window);
+    return true;
+}
+
+HelpWindow* HelpWindow::current() {
+    return gWindow;
+}
+
 void HelpWindow::showTopic(const QString& keyword) {
     showPage(index_.pageFor(keyword));
-    show();
-    raise();
-    activateWindow();
+    bringForward(this);
 }
 
 void HelpWindow::showPage(const std::filesystem::path& page) {

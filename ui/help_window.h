@@ -5,7 +5,7 @@
 // pages seen and buttons for the contents and the index. `showTopic` is the one way in for
 // a keyword (the Help menu, F1 on a word, `help "word`): the keyword's page, or the index
 // page when the keyword is empty or has no page. One window serves the whole program; it
-// is made when first needed and only hidden when closed.
+// is made when first needed (the static entry points below) and only hidden when closed.
 #pragma once
 
 #include "ui/help_index.h"
@@ -21,6 +21,17 @@ namespace kestrel {
 class HelpWindow : public QWidget {
   public:
     explicit HelpWindow(HelpIndex index, QWidget* parent = nullptr);
+
+    // The one window of the run over the program's own pages (helpFolderOfProgram), at the
+    // keyword's page (empty or unknown: the index); false when the program has no pages.
+    static bool showKeyword(QWidget* owner, const QString& keyword);
+    static bool showTutorial(QWidget* owner);
+    // A page or a help folder of ours (`winhelp`) in the same window; false when it is
+    // neither.
+    static bool showFile(QWidget* owner, const std::filesystem::path& file,
+                         const QString& keyword);
+    // The window if one is open, for tests.
+    static HelpWindow* current();
 
     void showTopic(const QString& keyword);
     void showPage(const std::filesystem::path& page);

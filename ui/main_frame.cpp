@@ -26,10 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -213,14 +210,15 @@ void MainFrame::setupHelpMenu() {
     QMenu* menu = menuBar()->addMenu(qtText(localise("&Help")));
     menu->setObjectName("helpMenu");
     addItem(menu, actions_.add(Command::HelpIndex, qtText(localise("&Index")),
-                               [this] { helpWindow()->showTopic(QString()); }));
+                               [this] { showHelp(QString()); }));
     addItem(menu, actions_.add(Command::HelpToEnglish, qtText(localise("LANGUAGE to English")),
-                               [this] { showHelpPage(helpWindow()->index().toEnglishPage()); }));
+                               [this] { showHelp("To English"); }));
     addItem(menu, actions_.add(Command::HelpFromEnglish, qtText(localise("English to LANGUAGE")),
-                               [this] { showHelpPage(helpWindow()->index().fromEnglishPage()); }));
+                               [this] { showHelp("From English"); }));
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::HelpTutorial, qtText(localise("&Tutorial")),
-                               [this] { showHelpPage(helpWindow()->index().tutorialPage()); }));
+    addItem(menu, actions_.add(Command::HelpTutorial, qtText(localise("&Tutorial")), [this] {
+        if (!HelpWindow::showTutorial(this)) showHelp(QString());
+    }));
     addItem(menu, actions_.add(Command::HelpDemo, qtText(localise("&Demo")), [this] {
         runTopLevelLine("demo");
         commander_->flushConsole();
@@ -258,9 +256,6 @@ void MainFrame::setupShortcuts() {
     addAction(actions_.add(Command::Edall, QString(), [this] { commander_->pressEdall(); }));
     actions_.action(Command::Edall)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     actions_.action(Command::Edall)->setShortcutContext(Qt::ApplicationShortcut);
-    addAction(actions_.add(Command::TopicSearch, QString(), [this] { helpOnSelection(); }));
-    actions_.action(Command::TopicSearch)->setShortcut(QKeySequence(Qt::Key_F1));
-    actions_.action(Command::TopicSearch)->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void MainFrame::placeWindow() {
@@ -588,35 +583,10 @@ void MainFrame::openDocument(const QString& relativePath) {
             qtText(formatText(localise("Unable to open file: %t"), {}, {codePageText(path)})));
 }
 
-HelpWindow* MainFrame::helpWindow() {
-    if (!help_) help_ = new HelpWindow(HelpIndex::load(helpFolderOfProgram()), this);
-    return help_;
-}
-
-void MainFrame::showHelpPage(const std::filesystem::path& page) {
-    HelpWindow* help = helpWindow();
-    help->showPage(page);
-    help->show();
-    help->raise();
-    help->activateWindow();
-}
-
-// The first word of a short selection in the focused line or text, as the commander's and
-// the editors' help on the selection takes it; no selection, a long one or no word opens
-// the index.
-void MainFrame::helpOnSelection() {
-    QString selection;
-    QWidget* focused = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focused)) selection = line->selectedText();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
-        selection = text->textCursor().selectedText();
-    QString word;
-    if (selection.size() < 80) {
-        const QStringList words =
-            selection.left(100).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-        if (!words.isEmpty()) word = words.first();
-    }
-    helpWindow()->showTopic(word);
+void MainFrame::showHelp(const QString& keyword) {
+    if (!HelpWindow::showKeyword(this, keyword))
+        QMessageBox::warning(commander_, qtText(localise("Error")),
+                             qtText(localise("No help pages were found beside the program.")));
 }
 
 void MainFrame::cycleFocus() {

@@ -17,7 +17,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -91,16 +90,8 @@ class MainFrame final : public QMainWindow {
     QString chooseFile(bool save, const QString& filter, const QString& suffix,
                        const QString& start);
     void openDocument(const QString& relativePath);
+    void showHelp(const QString& keyword);
     int askSaveBeforeExit();
-
-  public:
-    // The help window, made when first needed (help_window.h).
-    HelpWindow* helpWindow();
-    // Help on the word selected in the focused text (F1): its page, or the index.
-    void helpOnSelection();
-
-  private:
-    void showHelpPage(const std::filesystem::path& page);
 
     const ProgramOptions& options_;
     ActionRegistry actions_;
@@ -115,7 +106,6 @@ class MainFrame final : public QMainWindow {
     bool workspaceUnnamed_ = true;
     QString bitmapFile_ = "logo.bmp";
     bool bitmapUnnamed_ = true;
-    HelpWindow* help_ = nullptr;
 };
 
 } // namespace kestrel

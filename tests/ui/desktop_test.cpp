@@ -9,14 +9,14 @@
 #include "ui/commander_window.h"
 #include "ui/desktop_host.h"
 #include "ui/desktop_program.h"
-#include "ui/help_window.h"
 #include "ui/main_frame.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
+#include "ui/settings_store.h"
 #include "ui/startup.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -30,7 +30,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
@@ -141,34 +140,6 @@ class DesktopTest : public QObject {
         session_.reset();
     }
     void cleanupTestCase() { finishProgram(options_); }
-
-    void helpF1AndTheHelpMenuOpenTheHelpWindow() {
-        // The pages the build made for the English program, where the window looks for
-        // the pages of the program it runs in.
-        const QString folder = QCoreApplication::applicationDirPath() + "/help";
-        QDir().mkpath(folder);
-        const QString pages =
-            folder + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        if (!QFileInfo::exists(pages)) QVERIFY(QFile::link(KESTREL_HELP_FOLDER, pages));
-        auto page = [this] { return frame().helpWindow()->browser()->source().fileName(); };
-        type("help \"fd");
-        QVERIFY(frame().helpWindow()->isVisible());
-        QCOMPARE(page(), QString("forward.html"));
-        type("help \"nosuchword");
-        QCOMPARE(page(), QString("keywords.html"));
-        commander().input()->setText("repeat 4 [fd 10]");
-        commander().input()->setFocus();
-        commander().input()->selectAll();
-        frame().helpOnSelection(); // what F1 runs
-        QCOMPARE(page(), QString("repeat.html"));
-        frame().actions().trigger(Command::HelpTutorial);
-        QCOMPARE(page(), QString("where-to-start.html"));
-        frame().actions().trigger(Command::HelpToEnglish);
-        QCOMPARE(page(), QString("to-english.html"));
-        frame().actions().trigger(Command::HelpIndex);
-        QCOMPARE(page(), QString("keywords.html"));
-        QVERIFY(!history().contains("help is unavailable"));
-    }
 
     void aTypedLineIsEchoedAndRunsIntoTheHistory() {
         type("print 3 + 4");
@@ -372,6 +343,23 @@ class DesktopTest : public QObject {
         QTimer::singleShot(300, &loop, &QEventLoop::quit);
         loop.exec();
         QVERIFY(!frame().isVisible());
+    }
+
+    void theTurtleSpeedIsKeptAndSlowDrawingStillFinishes() {
+        QComboBox* speed = commander().speedChooser();
+        speed->setCurrentIndex(int(TurtleSpeed::Fast));
+        emit speed->activated(int(TurtleSpeed::Fast));
+        QCOMPARE(frame().screen()->turtleSpeed(), TurtleSpeed::Fast);
+        QCOMPARE(programSettings().value("TurtleSpeed").toInt(), int(TurtleSpeed::Fast));
+        type("cs repeat 4 [fd 20 rt 90] print \"done");
+        QVERIFY(history().endsWith("done"));
+        // Halt still stops a program that draws one segment at a time.
+        frame().screen()->setTurtleSpeed(TurtleSpeed::SingleSegment);
+        QTimer::singleShot(300, &frame(), [&] { commander().pressHalt(); });
+        type("forever [fd 1]");
+        QVERIFY(history().endsWith("Stopping..."));
+        emit speed->activated(int(TurtleSpeed::Full));
+        QCOMPARE(frame().screen()->turtleSpeed(), TurtleSpeed::Full);
     }
 
     void aTinyWindowStillPaints() {
