@@ -285,6 +285,11 @@ class LogoWindowsTest : public QObject {
         QCOMPARE(gHost.output, std::string("gone\nbar\n"));
         QVERIFY(button.isNull() && bar.isNull());
         QCOMPARE(run({"buttoncreate \"w1 \"b1 \"Again 10 10 40 14 []"}), std::string());
+        // A window deletes itself in its own setup.
+        QCOMPARE(run({"windowcreate \"main \"w2 \"Gone 0 0 50 50 [windowdelete \"w2]",
+                      "(debugwindows \"w2)"}),
+                 std::string("Does not exist\n"));
+        QVERIFY(!windowTitled("Gone"));
     }
 
     // The dialog's button deletes the window the dialog was made in, dialog and all.
