@@ -11,6 +11,23 @@ RussianTextSection russianEditorsTexts() {
          "Файл настроек %s не читается; взяты значения по умолчанию."},
         {"The settings file %s cannot be written; the settings are not kept.",
          "В файл настроек %s нельзя записать; настройки не сохранены."},
+        {"&OK", "&ОК"},
+        {"&Cancel", "&Отмена"},
+        {"&Apply", "&Применить"},
+        {"Pen Size", "Толщина пера"},
+        {"Thickness", "Толщина"},
+        {"Select Active Area", "Выбор активной области"},
+        {"These affect Printing and Saving Bitmaps", "Это влияет на печать и сохранение рисунков"},
+        {"Y-High", "Y-верх"},
+        {"X-Low", "X-лево"},
+        {"X-High", "X-право"},
+        {"Y-Low", "Y-низ"},
+        {"Turtle steps per inch printed:", "Шагов черепахи на дюйм печати:"},
+        {"&Reset", "&Сброс"},
+        {"Active Area", "Активная область"},
+        {"Cannot extract image", "Не удаётся получить изображение"},
+        {"Cannot draw image", "Не удаётся нарисовать изображение"},
+        {"Logo Picture", "Рисунок Лого"},
     };
     return {texts.data(), texts.size()};
 }

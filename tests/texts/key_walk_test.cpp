@@ -31,6 +31,8 @@ const std::vector<KeySource> kKeySources = {
     {"prims/workspace_list.cpp", "primitive", Kind::CallsOf, "listingWord", 1},
     {"graphics/colours.cpp", "row.aliasKey", Kind::TableColumn, "kNamed", 1},
     {"graphics/bitmap_primitives.cpp", "text", Kind::CallsOf, "stopWithBox", 0},
+    // Primitive names, the keys of the primitive table's column.
+    {"ui/commander_line.cpp", "englishName", Kind::NotAKey},
     {"ui/console_host.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
      "core/primitive_table.cpp"},
     {"ui/console_host.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
