@@ -84,8 +84,12 @@ class Host {
     // Stores one integer setting of the per-user settings store; console mode keeps none.
     virtual void storeSetting(std::string_view, std::int32_t) {}
 
-    // Ends the program with the status (output flushed first).
+    // Ends the program at once with the status (output flushed first); for the fatal
+    // error kinds, which leave nothing that could still run.
     [[noreturn]] virtual void exitProgram(int status) = 0;
+    // Ends the run with the status once control is back in the front end's loop, without
+    // the exit check (a throw of the tag "system"); nothing else runs meanwhile.
+    virtual void endRun(int status) { exitProgram(status); }
 
   private:
     std::optional<HostImage> clipboardImage_;

@@ -47,7 +47,7 @@ bool settleTopLevel() {
         if (gWords.error.matches(tag)) {
             printError();
         } else if (gWords.system.matches(tag)) {
-            host().exitProgram(1);
+            host().endRun(1);
         } else if (!gWords.toplevel.matches(tag)) {
             raiseError(ErrorKind::NoCatchTag, tag);
             printError();

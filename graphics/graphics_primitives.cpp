@@ -14,13 +14,26 @@
 #include "graphics/turtle_primitives.h"
 #include "graphics/turtle_world.h"
 #include "graphics/window_primitives.h"
+#include "prims/events.h"
 #include "prims/workspace.h"
 
 #include <system_error>
 
 namespace kestrel {
 
+namespace {
+
+// The surface's zoom, scroll position and centre are the screen's view.
+ScreenView surfaceView() {
+    graphics::Surface& surface = graphics::turtleWorld().surface();
+    return {double(surface.scrollX()), double(surface.scrollY()), surface.zoom(),
+            double(surface.centreX()), double(surface.centreY())};
+}
+
+} // namespace
+
 void registerGraphicsPrimitives() {
+    setScreenViewSource(surfaceView);
     registerTurtlePrimitives();
     registerSurfacePrimitives();
     registerBitmapPrimitives();

@@ -74,13 +74,46 @@ void Surface::clearPalette() {
     if (view_) view_->viewChanged();
 }
 
+namespace {
+
+// The scroll range beyond the client: the zoomed size less the client size, rounded.
+long long scrollExcess(int surfaceSize, double zoom, int clientSize) {
+    return std::llround(surfaceSize * zoom - clientSize);
+}
+
+// A new zoom keeps the view's relative position: the same fraction of the new excess as
+// the old position was of the old one, or the middle when there was nothing to scroll.
+long long keptPosition(int position, long long oldExcess, long long newExcess) {
+    if (oldExcess <= 0) return newExcess / 2;
+    return std::llround(double(newExcess) * position / double(oldExcess));
+}
+
+} // namespace
+
 bool Surface::setZoom(double z) {
     if (z == zoom_) return false;
+    const ClientSize client = clientSize();
+    const long long oldX = scrollExcess(width(), zoom_, client.width);
+    const long long oldY = scrollExcess(height(), zoom_, client.height);
     zoom_ = z;
-    scrollX_ = clampScroll(scrollX_, width(), clientSize().width);
-    scrollY_ = clampScroll(scrollY_, height(), clientSize().height);
+    const long long newX = scrollExcess(width(), zoom_, client.width);
+    const long long newY = scrollExcess(height(), zoom_, client.height);
+    scrollX_ = clampScroll(keptPosition(scrollX_, oldX, newX), width(), client.width);
+    scrollY_ = clampScroll(keptPosition(scrollY_, oldY, newY), height(), client.height);
     if (view_) view_->viewChanged();
     return true;
+}
+
+void Surface::setScrollPosition(int x, int y) {
+    const ClientSize client = clientSize();
+    scrollX_ = clampScroll(x, width(), client.width);
+    scrollY_ = clampScroll(y, height(), client.height);
+}
+
+void Surface::clientResized() {
+    const ClientSize client = clientSize();
+    scrollX_ = clampScroll(scrollX_, width(), client.width);
+    scrollY_ = clampScroll(scrollY_, height(), client.height);
 }
 
 ClientSize Surface::clientSize() const {

@@ -76,6 +76,10 @@ class Surface {
     // By n window pixels, or to the centre when n is 0; the position stays in range.
     void scrollHorizontally(int n);
     void scrollVertically(int n);
+    // The window's scroll bars moved: the new position, kept in range; nobody is told.
+    void setScrollPosition(int x, int y);
+    // The window's client area changed size: the position is kept in range.
+    void clientResized();
     // Logo-built controls on the screen window make drawing go through repaints.
     void setControlsOnScreen(bool on) { controlsOnScreen_ = on; }
     // True when the window cannot show the picture one to one.

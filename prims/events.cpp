@@ -39,7 +39,7 @@ struct EventHooks {
     std::int32_t lastKey = 0;
 };
 EventHooks gHooks;
-ScreenView gScreenView;
+ScreenViewSource gScreenViewSource = nullptr;
 
 // ---- running one entry ----------------------------------------------------------------
 
@@ -237,12 +237,16 @@ bool onKeyEvent(KeyEvent event, std::int32_t value) {
     return true;
 }
 
-ScreenView& screenView() {
-    return gScreenView;
+void setScreenViewSource(ScreenViewSource source) {
+    gScreenViewSource = source;
+}
+
+ScreenView currentScreenView() {
+    return gScreenViewSource ? gScreenViewSource() : ScreenView{};
 }
 
 TurtlePoint lastMouseInTurtleCoordinates() {
-    const ScreenView& view = gScreenView;
+    const ScreenView view = currentScreenView();
     // A window not set up yet may report no zoom; it shows the surface at its own size.
     double zoom = view.zoom > 0 && std::isfinite(view.zoom) ? view.zoom : 1.0;
     double x = (gHooks.mouseX + view.scrollX) / zoom - view.originX;

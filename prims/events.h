@@ -26,8 +26,8 @@
 //   halts the interrupted program as well.
 //
 // Nothing here knows a window type: the screen window turns its events into calls of
-// onMouseEvent and onKeyEvent and keeps screenView() up to date; a window-less run keeps
-// the defaults, which describe the default 1000 x 1000 surface seen unscrolled at zoom 1.
+// onMouseEvent and onKeyEvent, and the view they are seen through comes from the
+// graphics layer (setScreenViewSource).
 #pragma once
 
 #include <cstddef>
@@ -98,7 +98,9 @@ enum class KeyEvent { Down, Up, Character };
 bool onKeyEvent(KeyEvent event, std::int32_t value);
 
 // How the screen window shows the drawing surface; `mousepos` maps client pixels to
-// turtle coordinates through it.
+// turtle coordinates through it. The graphics layer holds the one true view (its
+// surface's zoom, scroll position and centre) and installs a source that reads it;
+// without one, the view is the default 1000 x 1000 surface unscrolled at zoom 1.
 struct ScreenView {
     double scrollX = 0; // scroll position, in client pixels
     double scrollY = 0;
@@ -106,7 +108,9 @@ struct ScreenView {
     double originX = 500; // the turtle origin in surface pixels (the centre of the surface)
     double originY = 500;
 };
-ScreenView& screenView();
+using ScreenViewSource = ScreenView (*)();
+void setScreenViewSource(ScreenViewSource source);
+ScreenView currentScreenView();
 
 // The mouse position `mousepos` reports, in turtle coordinates.
 struct TurtlePoint {

@@ -84,6 +84,10 @@ SavedForm appendSavedName(std::string& out, NodeRef name);
 
 // ---- files --------------------------------------------------------------------------
 
+// Writes the whole workspace to the file (a path in the code page) as `save` does, and
+// clears the modified flag; false with the file error raised when it cannot be written.
+bool writeWorkspaceFile(const std::string& path);
+
 // Runs a Logo source file line by line as `load` does; false when it cannot be opened
 // (after printing "Unable to open file: ..."). The path is UTF-8 as the system names it.
 bool loadFileByPath(const std::string& path);

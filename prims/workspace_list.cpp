@@ -253,22 +253,7 @@ NodeRef primSave(NodeRef inputs) {
     writeFormatted(commanderSink(), "%p\n", {name});
     const std::string path = formatToText(name);
     dropRef(name);
-    // The clipboard opens only for plain writing, not for a workspace.
-    if (isClipboardName(path)) return fileError("Could not open file");
-    StringSink listing;
-    {
-        YieldingOff noYield;
-        WaitCursor wait;
-        NodeRef contents = workspaceContents();
-        addRef(contents);
-        bool listed = listDefinitions(listing, contents, ListingMode::Full);
-        dropRef(contents);
-        if (!listed) return gUnbound;
-    }
-    int systemError = 0;
-    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text()), &systemError))
-        return raiseFileError(localise("Could not open file"), systemError);
-    gFlags.workspaceModified = false;
+    writeWorkspaceFile(path);
     return gUnbound;
 }
 
@@ -298,6 +283,31 @@ NodeRef primEdit(NodeRef inputs) {
 }
 
 } // namespace
+
+bool writeWorkspaceFile(const std::string& path) {
+    // The clipboard opens only for plain writing, not for a workspace.
+    if (isClipboardName(path)) {
+        fileError("Could not open file");
+        return false;
+    }
+    StringSink listing;
+    {
+        YieldingOff noYield;
+        WaitCursor wait;
+        NodeRef contents = workspaceContents();
+        addRef(contents);
+        bool listed = listDefinitions(listing, contents, ListingMode::Full);
+        dropRef(contents);
+        if (!listed) return false;
+    }
+    int systemError = 0;
+    if (!replaceFileContents(toUtf8(path), toUtf8(listing.text()), &systemError)) {
+        raiseFileError(localise("Could not open file"), systemError);
+        return false;
+    }
+    gFlags.workspaceModified = false;
+    return true;
+}
 
 bool listDefinitions(OutputSink& out, NodeRef contents, ListingMode mode) {
     NodeRef procedures, variables, propertyLists;

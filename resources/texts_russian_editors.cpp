@@ -12,7 +12,6 @@ RussianTextSection russianEditorsTexts() {
         {"The settings file %s cannot be written; the settings are not kept.",
          "В файл настроек %s нельзя записать; настройки не сохранены."},
         {"&OK", "&ОК"},
-        {"&Cancel", "&Отмена"},
         {"&Apply", "&Применить"},
         {"Pen Size", "Толщина пера"},
         {"Thickness", "Толщина"},

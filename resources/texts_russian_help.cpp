@@ -31,6 +31,10 @@ RussianTextSection russianHelpTexts() {
         {"Nothing.", "Ничего."},
         {"Needs a device", "Нужно устройство"},
         {"Release Notes", "Сведения о выпуске"},
+        {"Primitives and library procedures", "Примитивы и библиотечные процедуры"},
+        {"Built-in words", "Встроенные слова"},
+        {"Colour names", "Названия цветов"},
+        {"Other name", "Другое имя"},
     };
     return {texts.data(), texts.size()};
 }

@@ -2,27 +2,25 @@
 
 #include "core/codepage.h"
 #include "core/interpreter.h"
-#include "core/primitive_table.h"
 #include "core/printer.h"
 #include "core/run_state.h"
 #include "core/texts.h"
-#include "devices/device_primitives.h"
 #include "devices/event_loop.h"
-#include "graphics/graphics_primitives.h"
-#include "graphics/turtle_world.h"
 #include "prims/events.h"
-#include "prims/primitives.h"
 #include "prims/streams.h"
-#include "prims/workspace.h"
 #include "ui/program_options.h"
+#include "ui/startup.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrel {
@@ -50,14 +48,6 @@ void installInterruptHandler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void configureGraphicsFrom(const ProgramOptions& options) {
-    graphics::GraphicsOptions graphicsOptions;
-    if (options.screenWidth > 0) graphicsOptions.width = options.screenWidth;
-    if (options.screenHeight > 0) graphicsOptions.height = options.screenHeight;
-    graphicsOptions.expertMode = options.expertMode;
-    graphics::configureGraphics(graphicsOptions);
-}
-
 std::string commandLineText(int argc, char** argv) {
     std::string text;
     for (int i = 1; i < argc; ++i) {
@@ -67,57 +57,142 @@ std::string commandLineText(int argc, char** argv) {
     return text;
 }
 
-// Key files hold one text per line, a newline written as \n and a backslash as \\, so
-// that texts of several lines still take one line each.
-std::string unescapedLine(std::string_view line) {
-    std::string text;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            ++i;
-            text += line[i] == 'n' ? '\n' : line[i];
-        } else {
-            text += line[i];
+// Pipes, terminals and sockets can be waited on; a plain file is always ready and is
+// read straight on.
+bool inputCanBeWatched(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return false;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode);
+}
+
+// One line of standard input per turn of the event loop, so that device events run
+// between lines.
+class ConsoleLoop {
+  public:
+    explicit ConsoleLoop(ConsoleHost& console) : console_(console) {
+        if (inputCanBeWatched(console.input().fd())) {
+            watcher_ = new QSocketNotifier(console.input().fd(), QSocketNotifier::Read);
+            watcher_->setEnabled(false);
+            QObject::connect(watcher_, &QSocketNotifier::activated, [this] { onReadable(); });
         }
     }
-    return text;
-}
+    ~ConsoleLoop() { delete watcher_; }
 
-std::string escapedLine(std::string_view text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\n')
-            line += "\\n";
-        else if (c == '\\')
-            line += "\\\\";
-        else
-            line += c;
+    void start() {
+        later([this] { runNextLine(); });
     }
-    return line;
-}
 
-// Prints the build's own text for each key of the file, one line each, or an empty line
-// where the table has none (where the program falls back to the English), so that tests
-// can check the table the program actually holds.
-int dumpTexts(const std::string& keyFile) {
-    std::ifstream keys(keyFile);
-    if (!keys) {
-        std::fprintf(stderr, "--dump-texts: cannot read %s\n", keyFile.c_str());
-        return 1;
+  private:
+    template <typename F> static void later(F step) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), step, Qt::QueuedConnection);
     }
-    std::string line;
-    while (std::getline(keys, line)) {
-        const std::string* text = localisedAlias(fromUtf8(unescapedLine(line)));
-        std::printf("%s\n", text ? escapedLine(toUtf8(*text)).c_str() : "");
+
+    void runNextLine() {
+        std::string line;
+        if (!console_.bufferedInputLine(line)) {
+            if (console_.consoleAtEnd()) return end();
+            return waitForInput();
+        }
+        // The dribble file records each line the commander runs.
+        if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
+        runTopLevelLine(line);
+        console_.spendPostedHalt();
+        if (takeCloseRequest()) return end();
+        later([this] { runNextLine(); });
     }
-    return 0;
-}
+
+    void waitForInput() {
+        if (watcher_) {
+            watcher_->setEnabled(true);
+            return;
+        }
+        console_.input().fillOnce();
+        later([this] { runNextLine(); });
+    }
+
+    void onReadable() {
+        watcher_->setEnabled(false);
+        console_.input().fillOnce();
+        runNextLine();
+    }
+
+    void end() {
+        if (watcher_) watcher_->setEnabled(false);
+        QCoreApplication::exit(0);
+    }
+
+    ConsoleHost& console_;
+    QSocketNotifier* watcher_ = nullptr;
+};
 
 } // namespace
+
+void keepNumbersInTheCLocale() {
+    // The application object takes the user's locale; the interpreter reads and writes
+    // numbers with a decimal point whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+bool InputLines::fillOnce() {
+    if (ended_) return false;
+    char chunk[65536];
+    ssize_t got;
+    do {
+        got = ::read(fd_, chunk, sizeof chunk);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        ended_ = true;
+        return false;
+    }
+    buffer_.append(chunk, std::size_t(got));
+    return true;
+}
+
+bool InputLines::hasLine() const {
+    return buffer_.find('\n') != std::string::npos || (ended_ && !buffer_.empty());
+}
+
+bool InputLines::takeLine(std::string& raw) {
+    std::size_t end = buffer_.find('\n');
+    if (end == std::string::npos) {
+        if (!ended_ || buffer_.empty()) return false;
+        end = buffer_.size();
+    }
+    raw.assign(buffer_, 0, end);
+    buffer_.erase(0, std::min(end + 1, buffer_.size()));
+    return true;
+}
 
 void ConsoleHost::writeCommander(std::string_view text) {
     std::string out = toUtf8(text);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
+}
+
+void ConsoleHost::convertLine(const std::string& raw, std::string& line) {
+    std::string_view text = raw;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // A byte-order mark before the first line is the editor's, not the user's.
+    if (firstLine_ && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    firstLine_ = false;
+    bool lost = false;
+    line = sourceFromUtf8(text, &lost);
+    if (lost && !warnedLoss_) {
+        warnedLoss_ = true;
+        std::string warning = localise("Some characters cannot be shown in this program's "
+                                       "character set and were replaced by ?");
+        std::fprintf(stderr, "%s\n", toUtf8(warning).c_str());
+    }
+}
+
+bool ConsoleHost::bufferedInputLine(std::string& line) {
+    std::string raw;
+    if (!input_.takeLine(raw)) {
+        if (input_.atEnd()) atEnd_ = true;
+        return false;
+    }
+    convertLine(raw, line);
+    return true;
 }
 
 // While a program runs, a halt must end a read that waits for input: the wait is a
@@ -131,8 +206,8 @@ bool ConsoleHost::waitForInput() {
     sigprocmask(SIG_BLOCK, &interrupt, &previous);
     bool ready = false;
     while (!gFlags.haltRequested) {
-        pollfd input{inputDescriptor_, POLLIN, 0};
-        if (ppoll(&input, 1, nullptr, &previous) >= 0 || errno != EINTR) {
+        pollfd readable{input_.fd(), POLLIN, 0};
+        if (ppoll(&readable, 1, nullptr, &previous) >= 0 || errno != EINTR) {
             ready = true;
             break;
         }
@@ -141,51 +216,17 @@ bool ConsoleHost::waitForInput() {
     return ready;
 }
 
-int ConsoleHost::nextInputByte() {
-    while (bufferPosition_ >= buffer_.size()) {
-        if (!waitForInput()) return kHalted;
-        char chunk[4096];
-        const ssize_t n = read(inputDescriptor_, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return EOF;
-        buffer_.assign(chunk, std::size_t(n));
-        bufferPosition_ = 0;
-    }
-    return (unsigned char)buffer_[bufferPosition_++];
-}
-
 bool ConsoleHost::nextInputLine(std::string& line) {
     halted_ = false;
-    if (atEnd_) return false;
-    std::string raw;
-    int c;
-    bool any = false;
-    while ((c = nextInputByte()) >= 0) {
-        any = true;
-        if (c == '\n') break;
-        raw += char(c);
+    while (!input_.hasLine() && !input_.atEnd()) {
+        if (!waitForInput()) {
+            halted_ = true;
+            input_.dropPartialLine();
+            return false;
+        }
+        if (!input_.fillOnce()) break;
     }
-    if (c == kHalted) {
-        halted_ = true; // what was typed of the line goes with the halted read
-        return false;
-    }
-    if (!any) {
-        atEnd_ = true;
-        return false;
-    }
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    // A byte-order mark before the first line is the editor's, not the user's.
-    if (firstLine_ && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
-    firstLine_ = false;
-    bool lost = false;
-    line = sourceFromUtf8(raw, &lost);
-    if (lost && !warnedLoss_) {
-        warnedLoss_ = true;
-        std::string warning = localise("Some characters cannot be shown in this program's "
-                                       "character set and were replaced by ?");
-        std::fprintf(stderr, "%s\n", toUtf8(warning).c_str());
-    }
-    return true;
+    return bufferedInputLine(line);
 }
 
 void ConsoleHost::pumpMessages() {
@@ -233,64 +274,43 @@ int runConsole(int argc, char** argv) {
             localise("The desktop window is not available; running in console mode.");
         std::fprintf(stderr, "%s\n", toUtf8(notice).c_str());
     }
-    ConsoleHost console(stdin);
-    setHost(&console);
-    InterpreterOptions interpreter;
-    interpreter.segmentLimit = options.segmentLimit;
-    registerPrimitiveLibraries();
-    registerGraphicsPrimitives();
-    registerDevicePrimitives();
-    initInterpreter(interpreter);
-    configureGraphicsFrom(options);
+    ConsoleHost console(STDIN_FILENO);
+    prepareProgram(options, console);
     if (options.invalid)
         console.showMessageBox(localise("Invalid Command Line"), commandLineText(argc, argv));
-    if (options.listUnbuilt) {
-        auto table = primitiveTable();
-        for (std::uint32_t i = 0; i < table.size(); ++i)
-            if (!primitiveIsBuilt(i)) std::printf("%s\n", table[i].name);
-        shutdownInterpreter();
-        return 0;
-    }
-    if (!options.dumpTextsPath.empty()) {
-        int status = dumpTexts(options.dumpTextsPath);
+    if (int status = answerInformationRequest(options); status >= 0) {
         shutdownInterpreter();
         return status;
     }
-    if (options.listAliases) {
-        for (const PrimitiveEntry& entry : primitiveTable()) {
-            const std::string* alias = localisedAlias(entry.name);
-            std::printf("%s\t%s\n", entry.name, alias ? toUtf8(*alias).c_str() : "");
-        }
-        shutdownInterpreter();
-        return 0;
-    }
     installInterruptHandler();
-    setLibraryDirectory((programDirectory() / "logolib").string());
-    // `bye` ends the run at the next of these steps: after the start-up script, after
-    // each named file, after each line.
-    bool closing = false;
-    std::filesystem::path startup = programDirectory() / "startup.logoscript";
-    if (std::filesystem::exists(startup)) loadFileByPath(startup.string());
-    closing = takeCloseRequest();
-    if (options.perspectiveAtStart && !closing) runTopLevelLine("perspective");
-    for (std::size_t i = 0; i < options.files.size() && !closing; ++i) {
-        loadFileByPath(options.files[i]);
-        closing = takeCloseRequest();
-    }
-    std::string line;
-    while (!closing && console.nextInputLine(line)) {
+    int status = 0;
+    StartupSteps steps(options, true);
+    bool closing = steps.runRemaining();
+    // Lines are read straight on until some part of the program (a timer, a socket, a
+    // port, the text of a label) has made the application object; from then on they run
+    // on its event loop, so that its events run between lines too. A run that needs no
+    // event loop starts without paying for one.
+    while (!closing) {
+        if (QCoreApplication::instance()) {
+            keepNumbersInTheCLocale();
+            ConsoleLoop loop(console);
+            loop.start();
+            status = QCoreApplication::exec();
+            break;
+        }
+        std::string line;
+        if (!console.nextInputLine(line)) {
+            if (console.inputHalted()) continue;
+            break;
+        }
         // The dribble file records each line the commander runs.
         if (OutputSink* dribble = dribbleSink()) dribble->write(line + "\n");
         runTopLevelLine(line);
         console.spendPostedHalt();
         closing = takeCloseRequest();
     }
-    finishDevices();
-    resetStreams();
-    const bool pictureWritten = finishGraphics(options.picturePath);
-    std::fflush(stdout);
-    shutdownInterpreter();
-    return pictureWritten ? 0 : 1;
+    if (!finishProgram(options) && status == 0) status = 1;
+    return status;
 }
 
 } // namespace kestrel

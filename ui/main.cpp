@@ -1,6 +1,6 @@
-// kestrel-9999 and kestrel-1049: the same program, linked with different text tables.
-#include "ui/console_host.h"
+// kestrel-9999, kestrel-1049 and kestrel: the same program, linked with different text tables.
+#include "ui/program_entry.h"
 
 int main(int argc, char** argv) {
-    return kestrel::runConsole(argc, argv);
+    return kestrel::runProgram(argc, argv);
 }

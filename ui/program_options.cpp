@@ -111,6 +111,10 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
             options.console = true;
         } else if (arg == "--picture" && i + 1 < argc) {
             options.picturePath = argv[++i];
+        } else if (arg == "--type-lines" && i + 1 < argc) {
+            options.typedLinesPath = argv[++i];
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            options.screenshotPath = argv[++i];
         } else if (arg == "--max-segments") {
             std::string_view count = i + 1 < argc ? argv[++i] : "";
             readSegmentLimit(count, std::string(arg) + " " + std::string(count), options);

@@ -26,6 +26,11 @@ struct ProgramOptions {
     // A value the program cannot use (a surface size, a segment count), with the rule it
     // breaks, in the code page; start-up reports it and ends instead of running.
     std::string valueError;
+    // For tests of the desktop program: --type-lines FILE types each line of the file
+    // into the commander once start-up is done; --screenshot FILE.png then saves the
+    // main window's picture and ends the program.
+    std::string typedLinesPath;
+    std::string screenshotPath;
 };
 
 ProgramOptions parseProgramOptions(int argc, char** argv);

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Builds the HTML help of one program from the help sources.
 
-  build_help.py OUTDIR PROGRAM RUSSIAN_PAGES LOGOLIB REFERENCE TUTORIAL
+  build_help.py OUTDIR PROGRAM RUSSIAN_PAGES LOGOLIB REFERENCE TUTORIAL NAMES_DOC
 
 PROGRAM is the program the pages are for: its own texts (headings, messages quoted with
 {{key}}) and its second names come from the program itself (--dump-texts,
 --list-aliases), so nothing the program says is typed twice. RUSSIAN_PAGES is 1 for the
 Russian program's pages (Russian prose, examples in Russian names), 0 for English.
+NAMES_DOC is docs/primitives-ru.md, generated from the Russian program and kept up to date
+by its test: its lists of built-in words and colour names give the keys whose texts in
+PROGRAM fill the translation tables beside the primitives.
 
 The output folder holds index.html (contents), keywords.html (the index of every name),
 one page per primitive or library procedure, where-to-start.html, to-english.html and
@@ -26,7 +29,8 @@ import helpsource  # noqa: E402
 LABELS = ("Help", "Contents", "Index", "Inputs", "Outputs", "What it does", "Errors",
           "Other names", "Example", "Prints", "See also", "Where to Start", "To English",
           "From English", "English", "Russian", "Library procedure", "Primitive",
-          "No inputs.", "Nothing.", "Examples", "Needs a device", "Release Notes")
+          "No inputs.", "Nothing.", "Examples", "Needs a device", "Release Notes",
+          "Primitives and library procedures", "Built-in words", "Colour names", "Other name")
 
 STYLE = """body { font-family: sans-serif; margin: 1em 2em; }
 pre { background: #f4f4ec; padding: 0.5em; }
@@ -214,20 +218,51 @@ class Builder:
             for name, page in entries:
                 handle.write(f"{name}\t{page_file(page.name)}\n")
 
-    def translation_html(self, filename, title, to_english):
-        pairs = []
-        for page in self.pages:
-            for name in page.all_names():
-                second = self.second_name(name)
-                if second:
-                    pairs.append((second, name) if to_english else (name, second))
-        pairs.sort(key=lambda pair: pair[0].lower())
-        left, right = ("Russian", "English") if to_english else ("English", "Russian")
-        body = f"<h1>{html.escape(title)}</h1>\n<table>\n"
-        body += f"<tr><th>{html.escape(self.text[left])}</th><th>{html.escape(self.text[right])}</th></tr>\n"
-        for first, second in pairs:
-            body += f"<tr><td><code>{html.escape(first)}</code></td><td><code>{html.escape(second)}</code></td></tr>\n"
-        self.write(filename, title, body + "</table>\n")
+    def translation_html(self, filename, title, to_english, word_lists):
+        """The table of every name with its other name, in one direction, in three parts:
+        the primitives and library procedures, the built-in words, the colour names."""
+        parts = [("Primitives and library procedures",
+                  [(n, self.second_name(n)) for p in self.pages for n in p.all_names()])]
+        parts += [(heading, [(key, self.word_text[key]) for key in keys])
+                  for heading, keys in word_lists]
+        # The second names are Russian in the Russian program, pseudo-localised elsewhere.
+        second = "Russian" if self.russian else "Other name"
+        left, right = (second, "English") if to_english else ("English", second)
+        body = f"<h1>{html.escape(title)}</h1>\n"
+        for heading, pairs in parts:
+            pairs = [(second, name) if to_english else (name, second)
+                     for name, second in pairs if second and second != name]
+            if not pairs:
+                continue
+            pairs.sort(key=lambda pair: (pair[0].lower(), pair[0]))
+            body += f"<h2>{html.escape(self.text[heading])}</h2>\n<table>\n"
+            body += (f"<tr><th>{html.escape(self.text[left])}</th>"
+                     f"<th>{html.escape(self.text[right])}</th></tr>\n")
+            for first, second in pairs:
+                body += (f"<tr><td><code>{html.escape(first)}</code></td>"
+                         f"<td><code>{html.escape(second)}</code></td></tr>\n")
+            body += "</table>\n"
+        self.write(filename, title, body)
+
+    def read_word_lists(self, names_doc):
+        """The built-in words and colour names listed in the names document, with this
+        program's text for each."""
+        sections, current = [], None
+        with open(names_doc, encoding="utf-8") as handle:
+            for line in handle:
+                if line.startswith("## "):
+                    heading = line[3:].strip()
+                    current = {"Built-in words": "Built-in words",
+                               "Colour names": "Colour names"}.get(heading)
+                    if current:
+                        sections.append((current, []))
+                    continue
+                match = re.match(r"^\| `([^`]+)` \|", line)
+                if current and match:
+                    sections[-1][1].append(match.group(1))
+        keys = [key for _, section in sections for key in section]
+        self.word_text = self.texts(keys) if keys else {}
+        return sections
 
     def tutorial_html(self, sections):
         body = f"<h1>{html.escape(self.text['Where to Start'])}</h1>\n"
@@ -244,10 +279,10 @@ class Builder:
 
 
 def main(argv):
-    if len(argv) != 7:
+    if len(argv) != 8:
         print(__doc__, file=sys.stderr)
         return 2
-    outdir, program, russian, logolib, reference, tutorial = argv[1:]
+    outdir, program, russian, logolib, reference, tutorial, names_doc = argv[1:]
     russian = russian == "1"
     os.makedirs(outdir, exist_ok=True)
     names = helpsource.Names(program, program, logolib)
@@ -261,8 +296,10 @@ def main(argv):
         builder.page_html(page)
     builder.contents_html()
     builder.index_html(builder.keywords())
-    builder.translation_html("to-english.html", builder.text["To English"], True)
-    builder.translation_html("from-english.html", builder.text["From English"], False)
+    word_lists = builder.read_word_lists(names_doc)
+    builder.translation_html("to-english.html", builder.text["To English"], True, word_lists)
+    builder.translation_html("from-english.html", builder.text["From English"], False,
+                             word_lists)
     builder.tutorial_html(sections)
     return 0
 

@@ -160,6 +160,23 @@ TEST(SurfaceTest, ZoomAndScrollStayInRange) {
     s.setView(nullptr);
 }
 
+TEST(SurfaceTest, ZoomKeepsTheRelativeScrollPosition) {
+    Surface s(100, 80);
+    CountingView view; // a client of 40 x 30
+    s.setView(&view);
+    s.setZoom(2);
+    s.setScrollPosition(40, 0); // a quarter of the 160 pixels beyond the client
+    s.setZoom(4);
+    EXPECT_EQ(s.scrollX(), 90); // a quarter of 360
+    s.setZoom(1);
+    EXPECT_EQ(s.scrollX(), 15); // a quarter of 60
+    s.setZoom(0.25);
+    EXPECT_EQ(s.scrollX(), 0); // nothing to scroll
+    s.setZoom(2);
+    EXPECT_EQ(s.scrollX(), 80); // from nothing to scroll: the middle
+    s.setView(nullptr);
+}
+
 TEST(SurfaceTest, PaletteModeAddsColoursAndClearPaletteCutsBack) {
     Surface s(10, 10, Palette(true, 256));
     CountingView view;

@@ -3,11 +3,11 @@
 #include "prims/events.h"
 
 #include "core/errors.h"
-#include "core/procedure_record.h"
-#include "core/run_state.h"
 #include "core/host.h"
 #include "core/interpreter.h"
 #include "core/node.h"
+#include "core/procedure_record.h"
+#include "core/run_state.h"
 #include "core/symbols.h"
 #include "prims/primitives.h"
 
@@ -65,7 +65,7 @@ class EventsTest : public ::testing::Test {
     void SetUp() override {
         clearCallQueue();
         freeEventHooks();
-        screenView() = ScreenView{};
+        setScreenViewSource(nullptr);
         gFlags.yieldEnabled = true;
         gFlags.haltRequested = 0;
         testHost().output.clear();
@@ -268,6 +268,8 @@ TEST_F(EventsTest, MouseonKeepsTheTextsAcrossMouseoff) {
     EXPECT_EQ(output(), "again\n");
 }
 
+ScreenView testView;
+
 TEST_F(EventsTest, MouseposMapsClientPixelsToTurtleCoordinates) {
     struct Case {
         ScreenView view;
@@ -287,7 +289,8 @@ TEST_F(EventsTest, MouseposMapsClientPixelsToTurtleCoordinates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         output().clear();
-        screenView() = c.view;
+        testView = c.view;
+        setScreenViewSource([] { return testView; });
         onMouseEvent(MouseEvent::LeftDown, c.x, c.y);
         EXPECT_EQ(output(), c.shown);
     }

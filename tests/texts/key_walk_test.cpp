@@ -33,9 +33,9 @@ const std::vector<KeySource> kKeySources = {
     {"graphics/bitmap_primitives.cpp", "text", Kind::CallsOf, "stopWithBox", 0},
     // Primitive names, the keys of the primitive table's column.
     {"ui/commander_line.cpp", "englishName", Kind::NotAKey},
-    {"ui/console_host.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
+    {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
      "core/primitive_table.cpp"},
-    {"ui/console_host.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
+    {"ui/startup.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
 };
 
 const std::vector<std::string> kFolders = {"core", "prims", "graphics", "devices", "ui"};

@@ -1,0 +1,356 @@
+// The desktop program's windows, driven as a user would: typing into the commander,
+// clicking its buttons and the screen, answering the frame's questions and file dialogs.
+// Runs on the offscreen platform against the real widgets.
+#include "core/interpreter.h"
+#include "core/run_state.h"
+#include "graphics/turtle_world.h"
+#include "prims/events.h"
+#include "ui/action_registry.h"
+#include "ui/commander_window.h"
+#include "ui/desktop_host.h"
+#include "ui/desktop_program.h"
+#include "ui/main_frame.h"
+#include "ui/save_before_exit_dialog.h"
+#include "ui/screen_window.h"
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace kestrel;
+
+namespace {
+
+// Answers the next modal dialog of the kind once it is shown, polling until it is (for
+// at most a few seconds, after which the test's own check fails).
+template <typename Dialog>
+void answerNext(std::function<void(QWidget*)> answer, const char* name = nullptr, int polls = 500) {
+    QTimer::singleShot(10, [answer, name, polls] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (qobject_cast<Dialog*>(modal) && modal->isVisible() &&
+            (!name || modal->objectName() == name))
+            answer(modal);
+        else if (polls > 0) {
+            answerNext<Dialog>(answer, name, polls - 1);
+        }
+    });
+}
+
+void pressNamed(QWidget* dialog, const char* name);
+
+void answerSaveQuestion(const char* button) {
+    answerNext<QDialog>([button](QWidget* dialog) { pressNamed(dialog, button); },
+                        "saveBeforeExit");
+}
+
+void pressButton(QWidget* dialog, QMessageBox::StandardButton which) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    QVERIFY(box);
+    QTest::mouseClick(box->button(which), Qt::LeftButton);
+}
+
+void pressNamed(QWidget* dialog, const char* name) {
+    auto* button = dialog->findChild<QPushButton*>(name);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The file dialog reads its folder in the background and may not know the file yet
+// when asked; then it says so in a box, which is dismissed, and the name is given again.
+void chooseFileName(QFileDialog* files, const QString& path, int triesLeft = 50) {
+    // Asked again first: the dialog's box, if it shows one, waits inside accept().
+    QPointer<QFileDialog> asked(files);
+    if (triesLeft > 0)
+        QTimer::singleShot(50, [asked, path, triesLeft] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!asked || !modal) return;
+            if (modal == asked) return chooseFileName(asked, path, triesLeft - 1);
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->parent() == asked) {
+                box->done(QMessageBox::Ok);
+                chooseFileName(asked, path, triesLeft - 1);
+            }
+        });
+    // Typed as a user would: the folder, then the name in the dialog's name field.
+    files->setDirectory(QFileInfo(path).absolutePath());
+    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+        name->setText(QFileInfo(path).fileName());
+    else
+        files->selectFile(path);
+    QMetaObject::invokeMethod(files, "accept");
+}
+
+void chooseFileName(QWidget* dialog, const QString& path) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    QVERIFY(files);
+    chooseFileName(files, path, 50);
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+  private:
+    DesktopHost host_;
+    ProgramOptions options_;
+    std::unique_ptr<DesktopSession> session_;
+    QTemporaryDir files_;
+
+    MainFrame& frame() { return session_->frame(); }
+    CommanderWindow& commander() { return *frame().commander(); }
+    QString history() { return commander().history()->toPlainText(); }
+    void type(const QString& line) {
+        QTest::keyClicks(commander().input(), line);
+        QTest::keyClick(commander().input(), Qt::Key_Return);
+    }
+
+  private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        prepareProgram(options_, host_);
+    }
+    void init() {
+        session_ = std::make_unique<DesktopSession>(host_, options_);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame()));
+        QTest::qWait(20); // the first idle step: the start-up steps
+        commander().clearHistory();
+    }
+    void cleanup() {
+        runTopLevelLine("erase contents cs mouseoff");
+        gFlags.workspaceModified = false;
+        cancelCloseRequest();
+        session_.reset();
+    }
+    void cleanupTestCase() { finishProgram(options_); }
+
+    void aTypedLineIsEchoedAndRunsIntoTheHistory() {
+        type("print 3 + 4");
+        QCOMPARE(history(), QString("print 3 + 4\n7"));
+        QVERIFY(commander().input()->text().isEmpty());
+        QVERIFY(commander().input()->hasFocus());
+        type(""); // an empty line changes nothing
+        QCOMPARE(history(), QString("print 3 + 4\n7"));
+        type("type \"a type \"b");
+        QVERIFY(history().endsWith("type \"a type \"b\nab"));
+    }
+
+    void haltStopsARunningForever() {
+        QElapsedTimer sinceClick;
+        QTimer::singleShot(200, &frame(), [&] {
+            sinceClick.start();
+            QTest::mouseClick(commander().button("halt"), Qt::LeftButton);
+        });
+        type("forever [fd 1 rt 1]");
+        const qint64 stopped = sinceClick.elapsed();
+        QVERIFY(history().endsWith("Stopping..."));
+        QCOMPARE(gFlags.logoBusyCount, 0);
+        qInfo("halt stopped the forever %lld ms after the click", stopped);
+    }
+
+    void traceAndStepButtonsShowTheirNextAction() {
+        QPushButton* trace = commander().button("trace");
+        QCOMPARE(trace->text(), QString("Trace"));
+        QTest::mouseClick(trace, Qt::LeftButton);
+        QVERIFY(traceAll());
+        QCOMPARE(trace->text(), QString("NoTrace"));
+        QVERIFY(trace->isChecked());
+        QTest::mouseClick(trace, Qt::LeftButton);
+        QVERIFY(!traceAll());
+        QTest::mouseClick(commander().button("step"), Qt::LeftButton);
+        QCOMPARE(commander().button("step")->text(), QString("UnStep"));
+        QTest::mouseClick(commander().button("step"), Qt::LeftButton);
+        QVERIFY(!stepAll());
+    }
+
+    void resetIsEchoedAsTyped() {
+        QTest::mouseClick(commander().button("reset"), Qt::LeftButton);
+        QCOMPARE(history(), QString("CLEARSCREEN"));
+    }
+
+    void aTypingKeyOnAButtonGoesToTheInputLine() {
+        commander().button("pause")->setFocus();
+        QTest::keyClick(commander().button("pause"), Qt::Key_X, Qt::NoModifier);
+        QCOMPARE(commander().input()->text(), QString("x"));
+        QVERIFY(commander().input()->hasFocus());
+    }
+
+    void upArrowCopiesTheLastHistoryLine() {
+        type("print \"last");
+        QTest::keyClick(commander().input(), Qt::Key_Up);
+        QCOMPARE(commander().input()->text(), QString("last"));
+        QVERIFY(commander().history()->hasFocus());
+    }
+
+    void theHistoryDropsItsOldestTextAtItsLimit() {
+        const QString line(1000, 'x');
+        for (int i = 0; i < 100; ++i)
+            commander().appendToHistory(line + QString::number(i));
+        const QString text = history();
+        QVERIFY(text.size() < CommanderWindow::kHistoryLimit);
+        QVERIFY(text.endsWith(line + "99"));
+        QVERIFY(!text.contains(line + "0\n"));
+    }
+
+    void zoomInTwiceGivesFourAndNormalGivesOne() {
+        frame().actions().trigger(Command::ZoomIn);
+        frame().actions().trigger(Command::ZoomIn);
+        QCOMPARE(frame().screen()->zoom(), 4.0);
+        frame().actions().trigger(Command::ZoomOut);
+        QCOMPARE(frame().screen()->zoom(), 2.0);
+        frame().actions().trigger(Command::ZoomNormal);
+        QCOMPARE(frame().screen()->zoom(), 1.0);
+        // Far in and far out stay usable.
+        for (int i = 0; i < 40; ++i)
+            frame().actions().trigger(Command::ZoomIn);
+        QTest::qWait(20);
+        for (int i = 0; i < 80; ++i)
+            frame().actions().trigger(Command::ZoomOut);
+        QTest::qWait(20);
+        frame().actions().trigger(Command::ZoomNormal);
+        QCOMPARE(frame().screen()->zoom(), 1.0);
+    }
+
+    void aClickQueuesTheMouseCallbackAtTheTurtlePoint() {
+        runTopLevelLine("mouseon [make \"clicked mousepos] [] [] [] []");
+        frame().actions().trigger(Command::ZoomIn);
+        QWidget* viewport = frame().screen()->viewport();
+        const QPoint at(viewport->width() / 2 + 10, viewport->height() / 2 - 6);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        const graphics::Surface& surface = graphics::turtleWorld().surface();
+        const int x = int((at.x() + surface.scrollX()) / 2.0 - surface.centreX());
+        const int y = int(-((at.y() + surface.scrollY()) / 2.0 - surface.centreY()));
+        type("show :clicked");
+        QVERIFY2(history().endsWith(QString("[%1 %2]").arg(x).arg(y)), qPrintable(history()));
+        frame().actions().trigger(Command::ZoomNormal);
+    }
+
+    void aLineDrawsOnTheScreen() {
+        type("cs pu setxy 0 0 pd setxy 0 100");
+        QTest::qWait(100);
+        const QImage shown = frame().screen()->viewport()->grab().toImage();
+        const graphics::Surface& surface = graphics::turtleWorld().surface();
+        const QPoint onLine(surface.centreX() - surface.scrollX(),
+                            surface.centreY() - 50 - surface.scrollY());
+        QCOMPARE(shown.pixelColor(onLine), QColor(Qt::black));
+        QCOMPARE(shown.pixelColor(onLine + QPoint(20, 0)), QColor(Qt::white));
+    }
+
+    void closingUnmodifiedClosesAtOnce() { QVERIFY(frame().close()); }
+
+    void cancelInTheSaveQuestionKeepsTheProgramOpen() {
+        runTopLevelLine("define \"square [[] [fd 10]]");
+        gFlags.workspaceModified = true;
+        gFlags.closeRequested = true;
+        gFlags.haltRequested = 1;
+        answerSaveQuestion("cancel");
+        QVERIFY(!frame().close());
+        QVERIFY(!gFlags.closeRequested);
+        QVERIFY(!gFlags.haltRequested);
+        QVERIFY(frame().isVisible());
+    }
+
+    void dontSaveClosesWithoutWriting() {
+        gFlags.workspaceModified = true;
+        answerSaveQuestion("dontSave");
+        QVERIFY(frame().close());
+    }
+
+    void saveAndExitAsksForANameFirst() {
+        runTopLevelLine("define \"kept [[] [print 1]]");
+        gFlags.workspaceModified = true;
+        const QString path = files_.filePath("kept.lgo");
+        answerNext<QFileDialog>([path](QWidget* files) { chooseFileName(files, path); });
+        answerSaveQuestion("save");
+        QVERIFY(frame().close());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("to kept"));
+    }
+
+    void closingWhileRunningOffersToHaltAndStaysOpen() {
+        bool stayedOpen = false;
+        QTimer::singleShot(100, &frame(), [&] {
+            answerNext<QMessageBox>([](QWidget* dialog) { pressButton(dialog, QMessageBox::Ok); });
+            stayedOpen = !frame().close();
+        });
+        type("forever [fd 1]");
+        QVERIFY(stayedOpen);
+        QVERIFY(history().endsWith("Stopping..."));
+        QVERIFY(frame().isVisible());
+    }
+
+    void fileSaveAsNewAndLoadRoundTrip() {
+        runTopLevelLine("define \"twice [[n] [output 2 * :n]]");
+        const QString path = files_.filePath("twice.lgo");
+        answerNext<QFileDialog>([path](QWidget* dialog) { chooseFileName(dialog, path); });
+        QVERIFY(frame().saveWorkspaceAs());
+        QCOMPARE(frame().workspaceFileName(), path);
+        QVERIFY(!gFlags.workspaceModified);
+
+        gFlags.workspaceModified = true;
+        answerNext<QMessageBox>([](QWidget* dialog) { pressButton(dialog, QMessageBox::Ok); });
+        frame().actions().trigger(Command::FileNew);
+        type("print definedp \"twice");
+        QVERIFY(history().endsWith("false"));
+
+        answerNext<QFileDialog>([path](QWidget* dialog) { chooseFileName(dialog, path); });
+        frame().actions().trigger(Command::FileLoad);
+        type("print twice 21");
+        QVERIFY(history().endsWith("42"));
+    }
+
+    void aCancelledFileDialogChangesNothing() {
+        answerNext<QFileDialog>([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+        QVERIFY(!frame().saveWorkspaceAs());
+        QVERIFY(frame().workspaceUnnamed());
+    }
+
+    void floatingAndDockingKeepTheCommandersState() {
+        type("print \"kept");
+        commander().input()->setText("half typed");
+        frame().floatCommander();
+        QVERIFY(!frame().commanderDocked());
+        QVERIFY(commander().isWindow());
+        QVERIFY(history().endsWith("kept"));
+        QCOMPARE(commander().input()->text(), QString("half typed"));
+        frame().dockCommander();
+        QVERIFY(frame().commanderDocked());
+        QVERIFY(history().endsWith("kept"));
+    }
+
+    void byeClosesThroughTheExitCheck() {
+        type("bye");
+        // The idle step runs when the event loop is about to wait.
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY(!frame().isVisible());
+    }
+
+    void aTinyWindowStillPaints() {
+        frame().resize(20, 20);
+        QTest::qWait(20);
+        type("fd 10");
+        QTest::qWait(20);
+        frame().resize(800, 600);
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"
