@@ -27,6 +27,10 @@ RussianTextSection russianEditorsTexts() {
         {"Cannot extract image", "Не удаётся получить изображение"},
         {"Cannot draw image", "Не удаётся нарисовать изображение"},
         {"Logo Picture", "Рисунок Лого"},
+        {"Pen Color", "Цвет пера"},
+        {"Flood Color", "Цвет заливки"},
+        {"Screen Color", "Цвет экрана"},
+        {"Print Pre&view...", "Пред&варительный просмотр..."},
     };
     return {texts.data(), texts.size()};
 }

@@ -13,6 +13,7 @@
 #include "prims/front_end.h"
 #include "prims/workspace.h"
 #include "ui/commander_window.h"
+#include "ui/menu_dialogs.h"
 #include "ui/qt_text.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
@@ -95,6 +96,9 @@ MainFrame::MainFrame(const ProgramOptions& options) : options_(options), actions
     screen_->setWindowTitle(qtText(localise("Kestrel Screen")));
     screen_->setMinimumSize(1, 1);
     splitter_->addWidget(screen_);
+    // The commander may be rebuilt (docking): a dialog's line goes to the current one.
+    dialogs_ = std::make_unique<MenuDialogs>(
+        this, [this](const std::string& line) { commander_->executeLine(line); });
     screen_->onTypingKey = [this](QKeyEvent* event) {
         commander_->focusInput();
         QApplication::sendEvent(commander_->input(), event);
@@ -104,6 +108,7 @@ MainFrame::MainFrame(const ProgramOptions& options) : options_(options), actions
     placeWindow();
     dockCommander();
     screen_->attach();
+    loadStoredActiveArea();
     gFlags.echoToHistory = true;
     const int speed = programSettings().value("TurtleSpeed", 0).toInt();
     screen_->setTurtleSpeed(TurtleSpeed(std::clamp(speed, 0, 3)));
@@ -162,23 +167,23 @@ void MainFrame::setupBitmapMenu() {
     addItem(menu, actions_.add(Command::BitmapSaveAs, qtText(localise("Save &As...")),
                                [this] { saveBitmapAs(); }));
     menu->addSeparator();
-    // Printing and the active-area dialog arrive with the printing dialogs.
-    addItem(menu, actions_.add(Command::BitmapPrint, qtText(localise("&Print...")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::BitmapPrint, qtText(localise("&Print...")),
+                               [this] { dialogs_->printPicture(); }));
+    addItem(menu, actions_.add(Command::BitmapPrintPreview, qtText(localise("Print Pre&view...")),
+                               [this] { dialogs_->previewPicture(); }));
     addItem(menu,
             actions_.add(Command::BitmapPrinterSetup, qtText(localise("P&rinter Setup...")), [] {}))
         ->setEnabled(false);
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::BitmapActiveArea, qtText(localise("A&ctive Area...")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::BitmapActiveArea, qtText(localise("A&ctive Area...")),
+                               [this] { dialogs_->chooseActiveArea(); }));
 }
 
 void MainFrame::setupSetMenu() {
     QMenu* menu = menuBar()->addMenu(qtText(localise("&Set")));
     menu->setObjectName("setMenu");
-    // The pen-size and colour dialogs arrive with the editors and dialogs.
-    addItem(menu, actions_.add(Command::SetPenSize, qtText(localise("Pen Si&ze...")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::SetPenSize, qtText(localise("Pen Si&ze...")),
+                               [this] { dialogs_->openSizeDialog(); }));
     menu->addSeparator();
     addItem(menu, actions_.add(Command::SetLabelFont, qtText(localise("&Label Font...")), [] {
     }))->setEnabled(false);
@@ -186,12 +191,13 @@ void MainFrame::setupSetMenu() {
             actions_.add(Command::SetCommanderFont, qtText(localise("&Commander Font...")), [] {}))
         ->setEnabled(false);
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::SetPenColour, qtText(localise("&Pen Color...")), [] {
-    }))->setEnabled(false);
-    addItem(menu, actions_.add(Command::SetFloodColour, qtText(localise("F&lood Color...")), [] {
-    }))->setEnabled(false);
-    addItem(menu, actions_.add(Command::SetScreenColour, qtText(localise("&Screen Color...")), [] {
-    }))->setEnabled(false);
+    using Kind = MenuDialogs::ColourKind;
+    addItem(menu, actions_.add(Command::SetPenColour, qtText(localise("&Pen Color...")),
+                               [this] { dialogs_->openColourDialog(Kind::Pen); }));
+    addItem(menu, actions_.add(Command::SetFloodColour, qtText(localise("F&lood Color...")),
+                               [this] { dialogs_->openColourDialog(Kind::Flood); }));
+    addItem(menu, actions_.add(Command::SetScreenColour, qtText(localise("&Screen Color...")),
+                               [this] { dialogs_->openColourDialog(Kind::Screen); }));
 }
 
 void MainFrame::setupZoomMenu() {

@@ -25,6 +25,7 @@ class QSplitter;
 namespace kestrel {
 
 class CommanderWindow;
+class MenuDialogs;
 class ScreenWindow;
 
 class MainFrame final : public QMainWindow {
@@ -33,6 +34,7 @@ class MainFrame final : public QMainWindow {
     ~MainFrame() override;
 
     ActionRegistry& actions() { return actions_; }
+    MenuDialogs& dialogs() { return *dialogs_; }
     ScreenWindow* screen() const { return screen_; }
     CommanderWindow* commander() const { return commander_; }
     bool commanderDocked() const { return docked_; }
@@ -93,6 +95,7 @@ class MainFrame final : public QMainWindow {
 
     const ProgramOptions& options_;
     ActionRegistry actions_;
+    std::unique_ptr<MenuDialogs> dialogs_;
     QSplitter* splitter_ = nullptr;
     ScreenWindow* screen_ = nullptr;
     CommanderWindow* commander_ = nullptr;
