@@ -201,12 +201,30 @@ class BindingStack {
         data_[size_++] = {name, saved};
         return size_ <= limit_;
     }
-    // Puts back the saved values above the mark.
+    // Binds the name to `value`, whose reference passes to the variable; the variable's
+    // own reference to its old value passes to the stack, so nothing is counted. False as
+    // for push; the binding is made all the same.
+    KESTREL_HOT bool pushMoving(NodeRef name, NodeRef value) {
+        if (size_ == capacity_ && !grow()) {
+            setValue(name, value);
+            dropRef(value);
+            return false;
+        }
+        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
+        NodeRef cell = third(name);
+        data_[size_++] = {name, node(cell).first};
+        node(cell).first = value;
+        return size_ <= limit_;
+    }
+    // Puts back the saved values above the mark, each reference moving back to its
+    // variable; the local value's reference is let go.
     void unwind(BindingMark mark) {
         while (size_ > mark) {
             const Binding b = data_[--size_];
-            setValue(b.name, b.saved);
-            dropRef(b.saved);
+            NodeRef cell = third(b.name);
+            const NodeRef local = node(cell).first;
+            node(cell).first = b.saved;
+            dropRef(local);
         }
     }
 
@@ -473,14 +491,17 @@ bool checkStopNow(bool pump) {
     return false;
 }
 
-// Binds a procedure's formal. The first binding above the mark, the common case, needs no
-// search for an earlier one.
-KESTREL_HOT void bindFormal(NodeRef name, BindingMark mark) {
+// Binds a procedure's formal to `value`, taking over the caller's reference to it. The
+// first binding above the mark, the common case, needs no search for an earlier one and
+// moves references instead of counting them.
+KESTREL_HOT void bindFormal(NodeRef name, BindingMark mark, NodeRef value) {
     if (bindings.top() != mark || gFlagCounts.variablesStepped) {
         bindVariable(name, mark);
+        setValue(name, value);
+        dropRef(value);
         return;
     }
-    if (!bindings.push(name, valueOf(name))) raiseError(ErrorKind::OutOfMemory, kNil);
+    if (!bindings.pushMoving(name, value)) raiseError(ErrorKind::OutOfMemory, kNil);
 }
 
 // ---- the dispatcher -----------------------------------------------------------------
@@ -742,12 +763,89 @@ KESTREL_HOT std::uint32_t evaluateExpression(Run&) {
     return label;
 }
 
+// A call of a user procedure with up to this many simple inputs binds them straight from
+// where they were computed, without an input list.
+constexpr int kMaxDirectInputs = 4;
+
+KESTREL_HOT bool atMost(NodeRef list, int n) {
+    for (; list; list = rest(list))
+        if (n-- == 0) return false;
+    return true;
+}
+
+// True when the procedure takes exactly `count` inputs, all plain formals, and nothing
+// about the call (a macro, a trace) needs the general path.
+KESTREL_HOT bool bindsDirectly(NodeRef name, NodeRef proc, int count) {
+    if (!isUserProcedure(proc) || procedureMin(proc) != count || procedureMax(proc) != count)
+        return false;
+    if (gFlagCounts.macros && hasFlag(name, ProcedureMacro)) return false;
+    if (symbolIsTraced(name)) return false;
+    NodeRef formals = first(procedureText(proc));
+    for (int i = 0; i < count; ++i, formals = rest(formals))
+        if (!(nodeType(first(formals)) & FlagWord)) return false;
+    return true;
+}
+
+// A user procedure called with simple inputs: they are computed in order onto the host
+// stack and bound from there, each reference moving into its variable. Anything else the
+// call may be (a primitive, a macro, a traced or optional-input procedure, an unknown
+// name) gets its input list built from the same values and takes the general path.
+KESTREL_HOT std::uint32_t callWithSimpleInputs(Run&, NodeRef expressions) {
+    NodeRef values[kMaxDirectInputs];
+    int count = 0;
+    for (NodeRef p = expressions; p; p = rest(p)) {
+        NodeRef v = simpleInput(first(p), r.currentName);
+        if (v == gUnbound) break;
+        values[count++] = v;
+    }
+    set(r.remaining, kNil);
+    auto dropFrom = [&](int from) {
+        for (int i = from; i < count; ++i)
+            dropRef(values[i]);
+    };
+    if (throwing()) {
+        dropFrom(0);
+        set(r.value, gUnbound);
+        return LabelContinue;
+    }
+    const NodeRef name = r.currentName;
+    const NodeRef proc = procedureOf(name);
+    if (!bindsDirectly(name, proc, count)) {
+        ListBuilder inputs;
+        for (int i = 0; i < count; ++i)
+            inputs.append(values[i]);
+        dropFrom(0);
+        set(r.inputs, inputs.take());
+        return LabelApply;
+    }
+    ++r.callCount;
+    set(r.procedure, proc);
+    set(r.inputs, kNil);
+    if (checkStop(true)) {
+        dropFrom(0);
+        return LabelContinue;
+    }
+    r.callTraced = false;
+    r.bindMark = r.frameMark;
+    NodeRef formals = first(procedureText(proc));
+    for (int i = 0; i < count; ++i, formals = rest(formals)) {
+        if (throwing()) {
+            dropFrom(i);
+            break;
+        }
+        bindFormal(intern(first(formals)), r.bindMark, values[i]);
+    }
+    return LabelStartBody;
+}
+
 // Starts collecting the inputs of a call: all at once when they are simple, else one by one.
 KESTREL_HOT std::uint32_t startInputs(Run& run) {
     std::uint32_t label = LabelCollectInputs;
     // Inputs that are all simple can neither transfer control nor change the
     // registers a collection saves: they are computed here, without a frame.
     if (inputsAreSimple(rest(r.expression))) {
+        if (nodeType(r.currentName) == CaseWord && atMost(rest(r.expression), kMaxDirectInputs))
+            return callWithSimpleInputs(run, rest(r.expression));
         set(r.inputs, collectSimpleInputs(rest(r.expression), r.currentName));
         set(r.remaining, kNil);
         if (throwing()) {
@@ -938,12 +1036,10 @@ KESTREL_HOT std::uint32_t bindFormals(Run& run) {
             break;
         }
         addRef(bound);
-        bindFormal(name, r.bindMark);
-        setValue(name, bound);
+        bindFormal(name, r.bindMark, bound);
         if (tracing) {
             writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(bound)});
         }
-        dropRef(bound);
         set(r.bindFormals, rest(r.bindFormals));
     }
     return label;
@@ -972,8 +1068,8 @@ KESTREL_HOT std::uint32_t afterDefault(Run& run) {
     set(r.value, gUnbound);
     if (!throwing()) {
         NodeRef name = intern(first(first(r.bindFormals)));
-        bindFormal(name, r.bindMark);
-        setValue(name, v);
+        addRef(v);
+        bindFormal(name, r.bindMark, v);
         if (r.callTraced) writeFormatted(currentWriter(), "%s ", {quoteIfNeeded(v)});
         set(r.bindFormals, rest(r.bindFormals));
     }
