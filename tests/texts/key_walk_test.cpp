@@ -33,6 +33,9 @@ const std::vector<KeySource> kKeySources = {
     {"graphics/bitmap_primitives.cpp", "text", Kind::CallsOf, "stopWithBox", 0},
     // Primitive names, the keys of the primitive table's column.
     {"ui/commander_line.cpp", "englishName", Kind::NotAKey},
+    {"ui/logo_highlighter.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
+     "core/primitive_table.cpp"},
+    {"ui/logo_highlighter.cpp", "word", Kind::NotAKey}, // to, end, .macro: built-in words
     {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
      "core/primitive_table.cpp"},
     {"ui/startup.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
