@@ -18,6 +18,7 @@
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
 #include "ui/settings_store.h"
+#include "ui/status_window.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
@@ -99,6 +100,9 @@ MainFrame::MainFrame(const ProgramOptions& options) : options_(options), actions
     // The commander may be rebuilt (docking): a dialog's line goes to the current one.
     dialogs_ = std::make_unique<MenuDialogs>(
         this, [this](const std::string& line) { commander_->executeLine(line); });
+    screen_->onStatusChanged = [this](graphics::StatusItem item) {
+        if (status_) status_->refresh(item);
+    };
     screen_->onTypingKey = [this](QKeyEvent* event) {
         commander_->focusInput();
         QApplication::sendEvent(commander_->input(), event);
@@ -293,7 +297,32 @@ void MainFrame::growToShowTheWholeSurface() {
     if (sizes.size() == 2) splitter_->setSizes({sizes[0] + dy, sizes[1]});
 }
 
+void MainFrame::showStatus(bool shown) {
+    if (shown && !status_) {
+        status_ = new CStatusWindow(this);
+        connect(status_, &QObject::destroyed, this, [this] {
+            if (commander_) commander_->updateButtonTexts();
+        });
+        status_->show();
+    } else if (!shown && status_) {
+        status_->close();
+    }
+    if (commander_) commander_->updateButtonTexts();
+}
+
+CStatusWindow* MainFrame::statusWindow() const {
+    return status_;
+}
+
 void MainFrame::setupCommander(CommanderWindow* commander) {
+    commander->statusShown = [this] { return !status_.isNull(); };
+    commander->onStatusToggled = [this] { showStatus(status_.isNull()); };
+    commander->onLineDone = [this] {
+        if (!status_) return;
+        status_->refreshKernel(CStatusWindow::KernelItem::Calls);
+        status_->refreshKernel(CStatusWindow::KernelItem::Memory);
+        status_->refreshKernel(CStatusWindow::KernelItem::Vectors);
+    };
     commander->onSpeedChosen = [this](TurtleSpeed speed) {
         screen_->setTurtleSpeed(speed);
         programSettings().setValue("TurtleSpeed", int(speed));

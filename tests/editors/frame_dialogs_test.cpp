@@ -13,9 +13,11 @@
 #include "ui/menu_dialogs.h"
 #include "ui/size_dialog.h"
 #include "ui/startup.h"
+#include "ui/status_window.h"
 #include "ui/user_settings.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -120,6 +122,33 @@ class FrameDialogsTest : public QObject {
         writeActiveArea(UserSettings::forUser(),
                         defaultActiveArea(surface.width(), surface.height()));
         graphics::resetActiveArea();
+    }
+
+    void statusWindowFollowsWhatTheLinesChange() {
+        CommanderWindow& commander = *frame().commander();
+        commander.executeLine("status");
+        QPointer<CStatusWindow> status = frame().statusWindow();
+        QVERIFY(status && status->isVisible());
+        commander.executeLine("status"); // open already: still the one window
+        QCOMPARE(frame().statusWindow(), status.data());
+        const auto value = [&](const char* name) {
+            return status->findChild<QLabel*>(name)->text();
+        };
+        QCOMPARE(value("contact"), QString("Down"));
+        QCOMPARE(value("palette"), QString("N/A"));
+        commander.executeLine("rt 30 pu setpc [1 2 3] setpensize [5 5] ht");
+        QCOMPARE(value("heading"), QString("30.00"));
+        QCOMPARE(value("contact"), QString("Up"));
+        QCOMPARE(value("penColour"), QString("1,2,3"));
+        QCOMPARE(value("width"), QString("5"));
+        QCOMPARE(value("visibility"), QString("Hidden"));
+        commander.executeLine("pd setheading 0 fd 50");
+        QCOMPARE(value("position"), QString("0,50,0"));
+        QVERIFY(value("memory").endsWith(" Nodes"));
+        commander.executeLine("nostatus");
+        QTRY_VERIFY(status.isNull());
+        QVERIFY(!frame().statusWindow());
+        runTopLevelLine("st");
     }
 };
 
