@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 #include "core/texts.h"
+#include "devices/logo_windows.h"
 #include "prims/events.h"
 #include "prims/front_end.h"
 #include "ui/commander_window.h"
@@ -10,8 +11,10 @@
 #include "ui/main_frame.h"
 #include "ui/program_entry.h"
 #include "ui/qt_text.h"
+#include "ui/screen_window.h"
 #include "ui/single_instance.h"
 #include "ui/startup.h"
+#include "ui/user_settings.h"
 #include "ui/window_placement.h"
 
 #include <QAbstractEventDispatcher>
@@ -144,6 +147,9 @@ int runDesktop(int argc, char** argv, ProgramOptions options) {
     QApplication::setQuitOnLastWindowClosed(false);
     DesktopHost host;
     fitSurfaceToWorkArea(options);
+    initTexts(); // first, so that a warning about the settings file is in the program's texts
+    options.releaseStackSize = storedReleaseStackSize();
+    addProgramModule({devices::registerLogoWindowPrimitives, devices::finishLogoWindows});
     prepareProgram(options, host);
     // The copy's own title: a copy of the other build has another and is left alone.
     const QString title = qtText(localise("Kestrel"));
@@ -185,10 +191,13 @@ DesktopSession::DesktopSession(DesktopHost& host, const ProgramOptions& options)
     : host_(host), parts_(std::make_unique<Parts>(options)) {
     host_.setFrame(&parts_->frame);
     setWorkspaceFrontEnd(&host_);
+    devices::setScreenWindowForControls(parts_->frame.screen()->viewport());
     parts_->frame.show();
 }
 
 DesktopSession::~DesktopSession() {
+    devices::clearDialogList();
+    devices::setScreenWindowForControls(nullptr);
     setWorkspaceFrontEnd(nullptr);
     host_.setFrame(nullptr);
 }

@@ -12,7 +12,6 @@
 #include "prims/primitives.h"
 #include "prims/streams.h"
 #include "prims/workspace.h"
-#include "ui/user_settings.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -112,8 +111,7 @@ void prepareProgram(const ProgramOptions& options, Host& host) {
     setHost(&host);
     InterpreterOptions interpreter;
     interpreter.segmentLimit = options.segmentLimit;
-    initTexts(); // first, so that a warning about the settings file is in the program's texts
-    interpreter.releaseStackSize = storedReleaseStackSize();
+    if (options.releaseStackSize > 0) interpreter.releaseStackSize = options.releaseStackSize;
     registerPrimitiveLibraries();
     for (const ProgramModule& module : modules())
         if (module.registerPrimitives) module.registerPrimitives();
