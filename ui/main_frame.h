@@ -26,8 +26,9 @@ class QSplitter;
 namespace kestrel {
 
 class CommanderWindow;
-class MenuDialogs;
 class CStatusWindow;
+class HelpWindow;
+class MenuDialogs;
 class ScreenWindow;
 
 class MainFrame final : public QMainWindow {
