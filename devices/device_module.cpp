@@ -24,7 +24,7 @@ void* openModule() {
     for (const std::filesystem::path& folder :
          {programFolder(), std::filesystem::path(KESTREL_DEVICE_MODULE_DIR)}) {
         if (folder.empty()) continue;
-        if (void* handle = dlopen((folder / kModuleName).c_str(), RTLD_NOW | RTLD_LOCAL))
+        if (void* handle = dlopen((folder / kModuleName).c_str(), RTLD_LAZY | RTLD_LOCAL))
             return handle;
     }
     return nullptr;
