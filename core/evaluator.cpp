@@ -258,6 +258,58 @@ KESTREL_HOT void unwindTo(BindingMark mark) {
     if (bindings.top() != mark) bindings.unwind(mark);
 }
 
+// ---- the value stack ----------------------------------------------------------------
+
+// The inputs of the calls being collected, innermost call on top, each a counted
+// reference. A collection remembers where its inputs start; when it ends, they pass to
+// the callee's formals, to a primitive's shortcut, or into an input list, and the stack
+// is back where the collection began. A nested run leaves it as it found it.
+class ValueStack {
+  public:
+    ~ValueStack() { std::free(data_); }
+    std::size_t size() const { return size_; }
+    NodeRef at(std::size_t i) const { return data_[i]; }
+    // Takes over the reference to v.
+    KESTREL_HOT void push(NodeRef v) {
+        if (size_ == capacity_ && !grow()) {
+            dropRef(v);
+            raiseError(ErrorKind::OutOfMemoryFatal, kNil);
+            return;
+        }
+        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
+        data_[size_++] = v;
+    }
+    // Forgets the entries above `base`, whose references have been passed on.
+    void forget(std::size_t base) { size_ = base; }
+    // Lets go of the entries above `base`.
+    void drop(std::size_t base) {
+        while (size_ > base)
+            dropRef(data_[--size_]);
+    }
+
+  private:
+    // As ControlEntries::move.
+    void move() {
+        auto* data = static_cast<NodeRef*>(std::malloc(capacity_ * sizeof(NodeRef)));
+        if (!data) return;
+        std::memcpy(data, data_, size_ * sizeof(NodeRef));
+        std::memset(data_, 0xdd, size_ * sizeof(NodeRef));
+        std::free(data_);
+        data_ = data;
+    }
+    bool grow() {
+        std::size_t capacity = capacity_ ? capacity_ * 2 : 256;
+        auto* data = static_cast<NodeRef*>(std::realloc(data_, capacity * sizeof(NodeRef)));
+        if (!data) return false;
+        data_ = data;
+        capacity_ = capacity;
+        return true;
+    }
+    NodeRef* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0, pushesSinceMove_ = 0;
+};
+ValueStack values;
+
 // ---- helpers ------------------------------------------------------------------------
 
 KESTREL_HOT void setContext(NodeRef name) {
@@ -786,56 +838,77 @@ KESTREL_HOT bool bindsDirectly(NodeRef name, NodeRef proc, int count) {
     return true;
 }
 
-// A user procedure called with simple inputs: they are computed in order onto the host
-// stack and bound from there, each reference moving into its variable. Anything else the
-// call may be (a primitive, a macro, a traced or optional-input procedure, an unknown
-// name) gets its input list built from the same values and takes the general path.
+// Applies the current name to the inputs in `in`, whose references it takes over. A user
+// procedure that binds directly has them bound at once, each reference moving into its
+// variable, and its body starts; a primitive's shortcut may answer from them; anything
+// else (a macro, a traced or optional-input procedure, an unknown name, a primitive
+// without a shortcut) gets its input list built from them and takes the general path.
+KESTREL_HOT std::uint32_t applyToValues(NodeRef* in, int count) {
+    auto dropFrom = [&](int from) {
+        for (int i = from; i < count; ++i)
+            dropRef(in[i]);
+    };
+    const NodeRef name = r.currentName;
+    const NodeRef proc = nodeType(name) == CaseWord ? procedureOf(name) : gUnbound;
+    if (bindsDirectly(name, proc, count)) {
+        ++r.callCount;
+        set(r.procedure, proc);
+        set(r.inputs, kNil);
+        if (checkStop(true)) {
+            dropFrom(0);
+            return LabelContinue;
+        }
+        r.callTraced = false;
+        r.bindMark = r.frameMark;
+        NodeRef formals = first(procedureText(proc));
+        for (int i = 0; i < count; ++i, formals = rest(formals)) {
+            if (throwing()) {
+                dropFrom(i);
+                break;
+            }
+            bindFormal(intern(first(formals)), r.bindMark, in[i]);
+        }
+        return LabelStartBody;
+    }
+    if ((nodeType(proc) & FlagPrim) && nodeType(proc) != PrimMacro && !gFlags.closing &&
+        (count == 1 || count == 2) && !(gFlagCounts.macros && hasFlag(name, ProcedureMacro))) {
+        NodeRef v;
+        const std::uint32_t index = primitiveIndex(proc);
+        if (count == 1 ? singleShortcutAnswer(index, in[0], v)
+                       : pairShortcutAnswer(index, in[0], in[1], v)) {
+            ++r.callCount;
+            set(r.procedure, proc);
+            set(r.value, v);
+            dropFrom(0);
+            return LabelContinue;
+        }
+    }
+    ListBuilder inputs;
+    for (int i = 0; i < count; ++i)
+        inputs.append(in[i]);
+    dropFrom(0);
+    set(r.inputs, inputs.take());
+    return LabelApply;
+}
+
+// A call with simple inputs of at most kMaxDirectInputs: they are computed in order onto
+// the host stack and applied from there.
 KESTREL_HOT std::uint32_t callWithSimpleInputs(Run&, NodeRef expressions) {
-    NodeRef values[kMaxDirectInputs];
+    NodeRef in[kMaxDirectInputs];
     int count = 0;
     for (NodeRef p = expressions; p; p = rest(p)) {
         NodeRef v = simpleInput(first(p), r.currentName);
         if (v == gUnbound) break;
-        values[count++] = v;
+        in[count++] = v;
     }
     set(r.remaining, kNil);
-    auto dropFrom = [&](int from) {
-        for (int i = from; i < count; ++i)
-            dropRef(values[i]);
-    };
     if (throwing()) {
-        dropFrom(0);
+        for (int i = 0; i < count; ++i)
+            dropRef(in[i]);
         set(r.value, gUnbound);
         return LabelContinue;
     }
-    const NodeRef name = r.currentName;
-    const NodeRef proc = procedureOf(name);
-    if (!bindsDirectly(name, proc, count)) {
-        ListBuilder inputs;
-        for (int i = 0; i < count; ++i)
-            inputs.append(values[i]);
-        dropFrom(0);
-        set(r.inputs, inputs.take());
-        return LabelApply;
-    }
-    ++r.callCount;
-    set(r.procedure, proc);
-    set(r.inputs, kNil);
-    if (checkStop(true)) {
-        dropFrom(0);
-        return LabelContinue;
-    }
-    r.callTraced = false;
-    r.bindMark = r.frameMark;
-    NodeRef formals = first(procedureText(proc));
-    for (int i = 0; i < count; ++i, formals = rest(formals)) {
-        if (throwing()) {
-            dropFrom(i);
-            break;
-        }
-        bindFormal(intern(first(formals)), r.bindMark, values[i]);
-    }
-    return LabelStartBody;
+    return applyToValues(in, count);
 }
 
 // Starts collecting the inputs of a call: all at once when they are simple, else one by one.
@@ -862,6 +935,7 @@ KESTREL_HOT std::uint32_t startInputs(Run& run) {
     run.stack.pushInt(r.testValue);
     run.stack.save(r.contextName, r.contextProcedure);
     run.stack.save(r.contextLine, r.missingOutputCallee);
+    run.stack.pushInt(std::int32_t(values.size()));
     set(r.remaining, rest(r.expression));
     set(r.inputs, kNil);
     return LabelNextInput;
@@ -886,8 +960,10 @@ KESTREL_HOT std::uint32_t nextInput(Run& run) {
             while (v == gUnbound && !throwing())
                 v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
         }
-        if (!throwing()) pushList(v, r.inputs);
-        dropRef(v);
+        if (!throwing())
+            values.push(v);
+        else
+            dropRef(v);
         set(r.remaining, rest(r.remaining));
         return label;
     }
@@ -919,8 +995,10 @@ KESTREL_HOT std::uint32_t afterInput(Run& run) {
     addRef(v);
     while (v == gUnbound && !throwing())
         v = assignRef(v, raiseError(ErrorKind::DidntOutput, r.currentName));
-    if (!throwing()) pushList(v, r.inputs);
-    dropRef(v);
+    if (!throwing())
+        values.push(v);
+    else
+        dropRef(v);
     set(r.value, gUnbound);
     set(r.remaining, rest(r.remaining));
     return LabelNextInput;
@@ -928,6 +1006,7 @@ KESTREL_HOT std::uint32_t afterInput(Run& run) {
 
 // All inputs are collected: restore the registers and apply.
 KESTREL_HOT std::uint32_t inputsDone(Run& run) {
+    const std::size_t base = std::size_t(run.stack.popInt());
     run.stack.restore(r.contextLine, r.missingOutputCallee);
     run.stack.restore(r.contextName, r.contextProcedure);
     r.testValue = run.stack.popInt();
@@ -935,12 +1014,23 @@ KESTREL_HOT std::uint32_t inputsDone(Run& run) {
     r.frameMark = BindingMark(run.stack.popInt());
     r.tailFlag = run.stack.popInt();
     if (throwing()) {
+        values.drop(base);
         set(r.value, gUnbound);
         return LabelContinue;
     }
-    NodeRef reversed = reverseInPlace(r.inputs);
-    r.inputs = reversed;
-    addRef(reversed);
+    const std::size_t count = values.size() - base;
+    if (count <= std::size_t(kMaxDirectInputs)) {
+        NodeRef in[kMaxDirectInputs];
+        for (std::size_t i = 0; i < count; ++i)
+            in[i] = values.at(base + i);
+        values.forget(base);
+        return applyToValues(in, int(count));
+    }
+    ListBuilder inputs;
+    for (std::size_t i = base; i < values.size(); ++i)
+        inputs.append(values.at(i));
+    values.drop(base);
+    set(r.inputs, inputs.take());
     return LabelApply;
 }
 
@@ -1495,6 +1585,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
     const ValueStatus savedStatus = r.valueStatus;
     const BindingMark savedFrameMark = r.frameMark, savedBindMark = r.bindMark;
     const BindingMark entryMark = bindings.top();
+    const std::size_t entryValues = values.size();
     r.frameMark = entryMark;
 
     Run run;
@@ -1508,6 +1599,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         case LabelContinue: label = run.continueAt(); break;
 
         case PointDone: {
+            values.drop(entryValues);
             unwindBindings(entryMark);
             r.frameMark = savedFrameMark;
             r.bindMark = savedBindMark;

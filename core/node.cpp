@@ -263,6 +263,18 @@ void releaseNode(NodeRef n) {
         node(n).refCount = 10000;
         return;
     }
+    // A list cell whose element and rest live on, as when a variable stepping down a list
+    // lets go of the cell it passed: freed here, without the general walk.
+    if (type == Pair) {
+        const Node& x = node(n);
+        const NodeRef head = x.first, tail = x.rest;
+        if (!x.third && (!head || node(head).refCount > 1) && (!tail || node(tail).refCount > 1)) {
+            putOnFreeList(n);
+            if (head) --node(head).refCount;
+            if (tail) --node(tail).refCount;
+            return;
+        }
+    }
     releaseOne(n);
 }
 
