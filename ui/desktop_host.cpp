@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kestrel {
 
@@ -197,6 +198,13 @@ bool DesktopHost::showWindowByTitle(std::string_view title, int showCommand) {
     if (frame_) frame_->commander()->clearReturnFocus();
     applyShowCommand(window, showCommand);
     return true;
+}
+
+// `winhelp`: a help folder made as the program's own (with its keywords.tsv) opens at the
+// keyword; a page or text file opens as it is. Anything else is not a help file we show.
+bool DesktopHost::openHelpFile(std::string_view file, std::string_view keyword) {
+    if (frame_) frame_->commander()->clearReturnFocus();
+    return HelpWindow::showFile(frame_, qtText(file).toStdString(), qtText(keyword));
 }
 
 void DesktopHost::showCommander(int showCommand) {

@@ -223,10 +223,13 @@ void MainFrame::setupHelpMenu() {
         runTopLevelLine("demo");
         commander_->flushConsole();
     }));
-    addItem(menu, actions_.add(Command::HelpExamples, qtText(localise("&Examples")),
-                               [this] { openDocument("EXAMPLES/INDEX.HTML"); }));
+    // The examples and the release notes sit beside the programs in lower case, as the
+    // build makes them; the Russian program opens the Russian examples page.
+    addItem(menu, actions_.add(Command::HelpExamples, qtText(localise("&Examples")), [this] {
+        openDocument(buildLocale() == 1049 ? "examples/index-ru.html" : "examples/index.html");
+    }));
     addItem(menu, actions_.add(Command::HelpReleaseNotes, qtText(localise("&Release Notes")),
-                               [this] { openDocument("KESTREL.TXT"); }));
+                               [this] { openDocument("kestrel.txt"); }));
     menu->addSeparator();
     addItem(menu, actions_.add(Command::HelpAbout, qtText(localise("&About Kestrel...")), [this] {
         QMessageBox::about(this, qtText(localise("About Kestrel")),

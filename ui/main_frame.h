@@ -25,6 +25,7 @@ class QSplitter;
 namespace kestrel {
 
 class CommanderWindow;
+class HelpWindow;
 class ScreenWindow;
 
 class MainFrame final : public QMainWindow {
