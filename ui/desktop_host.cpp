@@ -10,6 +10,7 @@
 #include "ui/qt_text.h"
 #include "ui/screen_window.h"
 #include "ui/settings_store.h"
+#include "ui/user_settings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,6 +149,10 @@ void DesktopHost::placeCommander(CommanderPlacement placement) {
         frame_->floatCommander();
 }
 
+void DesktopHost::showStatusWindow(bool shown) {
+    if (frame_) frame_->showStatus(shown);
+}
+
 void DesktopHost::focusScreenWindow() {
     if (!frame_) return;
     frame_->commander()->clearReturnFocus();
@@ -233,7 +238,7 @@ DisplayFacts DesktopHost::displayFacts() {
 }
 
 void DesktopHost::storeSetting(std::string_view name, std::int32_t value) {
-    programSettings().setValue(qtText(name), value);
+    UserSettings::forUser().writeInteger(qtText(name), value);
 }
 
 bool DesktopHost::editorIsOpen() {

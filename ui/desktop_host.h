@@ -39,6 +39,7 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     void setClipboardImage(const HostImage& image) override;
     void placeCommander(CommanderPlacement placement) override;
     void focusScreenWindow() override;
+    void showStatusWindow(bool shown) override;
     bool focusWindow(std::string_view title) override;
     std::string focusedWindowTitle() override;
     bool showWindowByTitle(std::string_view title, int showCommand) override;
