@@ -203,7 +203,7 @@ class BindingStack {
     }
     // Binds the name to `value`, whose reference passes to the variable; the variable's
     // own reference to its old value passes to the stack, so nothing is counted. False as
-    // for push; the binding is made all the same.
+    // for push.
     KESTREL_HOT bool pushMoving(NodeRef name, NodeRef value) {
         if (size_ == capacity_ && !grow()) {
             setValue(name, value);
@@ -815,10 +815,11 @@ KESTREL_HOT std::uint32_t evaluateExpression(Run&) {
     return label;
 }
 
-// A call of a user procedure with up to this many simple inputs binds them straight from
-// where they were computed, without an input list.
+// A call of up to this many inputs is applied from where they were computed; more go
+// into an input list.
 constexpr int kMaxDirectInputs = 4;
 
+// True when the list has no more than n elements, found without walking past n.
 KESTREL_HOT bool atMost(NodeRef list, int n) {
     for (; list; list = rest(list))
         if (n-- == 0) return false;
