@@ -6,9 +6,11 @@
 #include "devices/media_loader.h"
 #include "devices/midi.h"
 #include "devices/network.h"
+#include "devices/ready_made_boxes.h"
 #include "devices/serial_port.h"
 #include "devices/sound.h"
 #include "devices/timers.h"
+#include "devices/windowless.h"
 
 namespace kestrel {
 
@@ -21,6 +23,8 @@ void registerDevicePrimitives() {
     devices::registerMidiPrimitives();
     devices::registerSerialPortPrimitives();
     devices::registerIoPortPrimitives();
+    devices::registerWindowlessPrimitives();
+    devices::registerReadyMadeBoxPrimitives();
 }
 
 void finishDevices() {

@@ -1,96 +1,139 @@
 #include "devices/event_loop.h"
 
+#include "devices/device_module.h"
 #include "graphics/label_text.h"
 #include "prims/events.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QObject>
-#include <QThread>
-
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace kestrel::devices {
 
 namespace {
 
-const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
-
 // Receives the drain message and runs the callback queue.
-class DrainTarget final : public QObject {
+class DrainTarget final : public DeviceTarget {
   public:
     bool pending = false;
     int holds = 0;
     bool deferred = false;
 
-  protected:
-    bool event(QEvent* e) override {
-        if (e->type() != kDrainEvent) return QObject::event(e);
+    void onDeviceEvent(int, long long) override {
         pending = false;
         if (holds > 0) {
             deferred = true;
-            return true;
+            return;
         }
         drainCallQueue();
-        return true;
     }
 };
 
-DrainTarget* gDrainTarget = nullptr;
-std::chrono::steady_clock::time_point gLastPump;
+// A function to run in the loop's next turn.
+class LaterStep final : public DeviceTarget {
+  public:
+    LaterStep(void (*step)(void*), void* context) : step_(step), context_(context) {}
+    void onDeviceEvent(int, long long) override {
+        auto step = step_;
+        auto context = context_;
+        delete this;
+        step(context);
+    }
 
-// The program's arguments as the application object wants them; they must outlive it.
-int gArgc = 1;
-char gProgramName[] = "kestrel";
-char* gArgv[] = {gProgramName, nullptr};
+  private:
+    void (*step_)(void*);
+    void* context_;
+};
+
+DrainTarget gDrainTarget;
+const KestrelDeviceBackend* gLoop = nullptr;
+std::chrono::steady_clock::time_point gLastPump;
 
 } // namespace
 
-void ensureEventLoop() {
+bool ensureEventLoop() {
+    if (gLoop) return true;
+    const KestrelDeviceBackend* backend = deviceBackend();
+    if (!backend) return false;
     // The media backend built on the system's streaming framework crashes where parts of
     // that framework are missing; the self-contained one is chosen unless the user chose.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    if (!std::getenv("QT_MEDIA_BACKEND")) setenv("QT_MEDIA_BACKEND", "ffmpeg", 1);
     // The application object that label fonts can use as well, else a plain one.
-    if (!QCoreApplication::instance() && !graphics::makeTextApplication())
-        new QCoreApplication(gArgc, gArgv);
-    if (!gDrainTarget) gDrainTarget = new DrainTarget;
+    graphics::makeTextApplication();
+    backend->startLoop();
+    gLoop = backend;
+    return true;
+}
+
+bool eventLoopStarted() {
+    return gLoop != nullptr;
+}
+
+int runEventLoop() {
+    return gLoop ? gLoop->runLoop() : 0;
+}
+
+void quitEventLoop(int status) {
+    if (gLoop) gLoop->quitLoop(status);
+}
+
+void runLater(void (*step)(void*), void* context) {
+    if (!ensureEventLoop()) return;
+    gLoop->post(targetOf(*new LaterStep(step, context)));
 }
 
 void pumpDeviceEvents() {
-    if (!gDrainTarget) return;
+    if (!gLoop) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - gLastPump < std::chrono::milliseconds(1)) return;
     gLastPump = now;
-    QCoreApplication::processEvents();
+    gLoop->processEvents();
 }
 
 void postDrain() {
-    ensureEventLoop();
-    if (gDrainTarget->pending) return;
-    gDrainTarget->pending = true;
-    QCoreApplication::postEvent(gDrainTarget, new QEvent(kDrainEvent));
+    if (!ensureEventLoop() || gDrainTarget.pending) return;
+    gDrainTarget.pending = true;
+    gLoop->post(targetOf(gDrainTarget));
 }
 
 DrainHold::DrainHold() {
-    ensureEventLoop();
-    ++gDrainTarget->holds;
+    ++gDrainTarget.holds;
 }
 
 DrainHold::~DrainHold() {
-    if (--gDrainTarget->holds > 0 || !gDrainTarget->deferred) return;
-    gDrainTarget->deferred = false;
+    if (--gDrainTarget.holds > 0 || !gDrainTarget.deferred) return;
+    gDrainTarget.deferred = false;
     postDrain();
 }
 
+struct ReadableWatch::Target final : DeviceTarget {
+    void (*onReadable)(void*);
+    void* context;
+    Target(void (*f)(void*), void* c) : onReadable(f), context(c) {}
+    void onDeviceEvent(int, long long) override { onReadable(context); }
+};
+
+ReadableWatch::ReadableWatch(int fd, void (*onReadable)(void*), void* context)
+    : target_(new Target(onReadable, context)),
+      watch_(gLoop->watchReadable(fd, targetOf(*target_))) {}
+
+ReadableWatch::~ReadableWatch() {
+    gLoop->freeWatch(watch_);
+    delete target_;
+}
+
+void ReadableWatch::setEnabled(bool on) {
+    gLoop->setWatching(watch_, on ? 1 : 0);
+}
+
 bool runEventsFor(int milliseconds, bool (*done)(void*), void* context) {
-    ensureEventLoop();
-    QElapsedTimer clock;
-    clock.start();
+    if (!ensureEventLoop()) return done(context);
+    const auto start = std::chrono::steady_clock::now();
     while (!done(context)) {
-        if (clock.elapsed() >= milliseconds) return false;
-        QCoreApplication::processEvents();
-        QThread::usleep(200);
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(milliseconds))
+            return false;
+        gLoop->processEvents();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
 }

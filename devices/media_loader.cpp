@@ -51,7 +51,7 @@ const KestrelMediaBackend* gBackend = nullptr;
 
 const KestrelMediaBackend* mediaBackend() {
     if (gBackend) return gBackend;
-    ensureEventLoop();
+    if (!ensureEventLoop()) return nullptr;
     void* module = dlopen(moduleBesideProgram().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return nullptr;
     auto entry = reinterpret_cast<KestrelMediaEntry>(dlsym(module, "kestrelMediaBackend"));

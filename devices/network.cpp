@@ -8,16 +8,11 @@
 #include "core/symbols.h"
 #include "core/texts.h"
 #include "devices/device_errors.h"
+#include "devices/device_module.h"
 #include "devices/event_loop.h"
 #include "devices/message_splitter.h"
 #include "prims/events.h"
 #include "prims/readers.h"
-
-#include <QElapsedTimer>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <optional>
 #include <string>
@@ -27,25 +22,21 @@ namespace kestrel::devices {
 namespace {
 
 // The text for a socket error, in the wording the network primitives use everywhere.
-std::string socketErrorText(QAbstractSocket::SocketError error) {
+std::string socketErrorText(int error) {
     switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return localise("Connection refused");
-    case QAbstractSocket::RemoteHostClosedError: return localise("Connection reset by peer");
-    case QAbstractSocket::HostNotFoundError:
-        return localise("Authoritative Answer: Host not found");
-    case QAbstractSocket::SocketAccessError: return localise("Access denied");
-    case QAbstractSocket::SocketResourceError: return localise("Too many open files");
-    case QAbstractSocket::SocketTimeoutError: return localise("Connection timed out");
-    case QAbstractSocket::DatagramTooLargeError: return localise("Message too long");
-    case QAbstractSocket::NetworkError: return localise("Network is down");
-    case QAbstractSocket::AddressInUseError: return localise("Address already in use");
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return localise("Can't assign requested address");
-    case QAbstractSocket::UnsupportedSocketOperationError:
-        return localise("Operation not supported on socket");
-    case QAbstractSocket::UnfinishedSocketOperationError:
-        return localise("Operation already in progress");
-    case QAbstractSocket::TemporaryError: return localise("Operation would block");
+    case KestrelConnectionRefused: return localise("Connection refused");
+    case KestrelRemoteHostClosed: return localise("Connection reset by peer");
+    case KestrelHostNotFound: return localise("Authoritative Answer: Host not found");
+    case KestrelSocketAccess: return localise("Access denied");
+    case KestrelSocketResource: return localise("Too many open files");
+    case KestrelSocketTimeout: return localise("Connection timed out");
+    case KestrelDatagramTooLarge: return localise("Message too long");
+    case KestrelNetworkDown: return localise("Network is down");
+    case KestrelAddressInUse: return localise("Address already in use");
+    case KestrelAddressNotAvailable: return localise("Can't assign requested address");
+    case KestrelUnsupportedOperation: return localise("Operation not supported on socket");
+    case KestrelUnfinishedOperation: return localise("Operation already in progress");
+    case KestrelTemporaryError: return localise("Operation would block");
     default: break;
     }
     std::string text = localise("Unknown %d");
@@ -60,29 +51,16 @@ struct NetworkState {
 };
 NetworkState gNetwork;
 
-// Sockets turned off while data still waited to go out: they close once it has.
-int gLingering = 0;
+// The module's objects exist only after netstartup, which loads it: `net()` is set then.
+const KestrelDeviceBackend* gNet = nullptr;
 
-// What the socket may read ahead of the program; the rest waits in the system's buffers.
-constexpr qint64 kReadBufferBytes = qint64(1) << 20;
-
-void letSocketFinish(QTcpSocket* socket) {
-    socket->disconnect();
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        socket->deleteLater();
-        return;
-    }
-    ++gLingering;
-    QObject::connect(socket, &QAbstractSocket::disconnected, socket, [socket] {
-        --gLingering;
-        socket->deleteLater();
-    });
-    socket->disconnectFromHost();
+const KestrelDeviceBackend& net() {
+    return *gNet;
 }
 
-class NetSide final : public ReceivingConnection {
+class NetSide final : public ReceivingConnection, public DeviceTarget {
   public:
-    explicit NetSide(bool accepting) : accepting_(accepting) {}
+    explicit NetSide(bool accepting) : accepting_(accepting), listenerTarget_(*this) {}
 
     bool isOn() const { return on_; }
     bool accepting() const { return accepting_; }
@@ -112,19 +90,16 @@ class NetSide final : public ReceivingConnection {
         on_ = connected_ = sendBlocked_ = false;
         lastValue_.reset();
         splitter_.clear();
-        if (socket_) letSocketFinish(socket_);
+        if (socket_) net().release(socket_);
         socket_ = nullptr;
-        if (server_) {
-            server_->close();
-            server_->deleteLater();
-        }
+        if (server_) net().closeListener(server_);
         server_ = nullptr;
     }
 
     // Outputs true when the message went into the socket's buffer.
     bool send(NodeRef value) {
         if (!connected_ || sendBlocked_ || !socket_) return false;
-        if (std::size_t(socket_->bytesToWrite()) > kSendHighWater) {
+        if (std::size_t(net().bytesToWrite(socket_)) > kSendHighWater) {
             sendBlocked_ = true;
             return false;
         }
@@ -132,16 +107,36 @@ class NetSide final : public ReceivingConnection {
         appendPrintForm(text, value);
         std::string wire = toUtf8(text);
         wire.push_back('\0');
-        return socket_->write(wire.data(), qint64(wire.size())) == qint64(wire.size());
+        const auto size = static_cast<long long>(wire.size());
+        return net().write(socket_, wire.data(), size) == size;
     }
 
     // Blocks until what waits to be sent has gone out, or the time is up.
     void flush(int milliseconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (socket_ && socket_->state() == QAbstractSocket::ConnectedState &&
-               socket_->bytesToWrite() > 0 && clock.elapsed() < milliseconds)
-            socket_->waitForBytesWritten(int(milliseconds - clock.elapsed()));
+        if (socket_) net().flush(socket_, milliseconds);
+    }
+
+    // The socket's signals.
+    void onDeviceEvent(int event, long long value) override {
+        switch (event) {
+        case KestrelConnected:
+            connected_ = true;
+            queueSendReady();
+            break;
+        case KestrelReadyRead: receive(); break;
+        case KestrelBytesWritten:
+            if (!sendBlocked_ || !socket_ || net().bytesToWrite(socket_) > 0) return;
+            sendBlocked_ = false;
+            queueSendReady();
+            break;
+        case KestrelDisconnected: peerClosed(); break;
+        case KestrelSocketErrorOccured:
+            // A peer that closes is the disconnected signal's business.
+            if (value == KestrelRemoteHostClosed) return;
+            reportError(localise("WSAAsyncGetHostByNameCallBack()"), socketErrorText(int(value)));
+            break;
+        default: break;
+        }
     }
 
   private:
@@ -155,84 +150,57 @@ class NetSide final : public ReceivingConnection {
     }
 
     bool startConnecting(const std::string& machine) {
-        socket_ = new QTcpSocket;
-        watchSocket();
-        const QString name = QString::fromStdString(toUtf8(machine));
-        if (gNetwork.lookupMode == 1) {
-            const QHostInfo found = QHostInfo::fromName(name);
-            if (found.error() != QHostInfo::NoError || found.addresses().isEmpty()) {
-                // A side is on only once its lookup succeeded or was started.
-                on_ = false;
-                letSocketFinish(socket_);
-                socket_ = nullptr;
-                reportErrorAndStop(localise("gethostbyname(host)"),
-                                   socketErrorText(QAbstractSocket::HostNotFoundError));
-                return false;
-            }
-            socket_->connectToHost(found.addresses().first(), quint16(port_));
-        } else {
-            socket_->connectToHost(name, quint16(port_));
+        int error = 0;
+        socket_ = net().connectTo(toUtf8(machine).c_str(), port_, gNetwork.lookupMode == 1,
+                                  targetOf(*this), &error);
+        if (!socket_) {
+            // A side is on only once its lookup succeeded or was started.
+            on_ = false;
+            reportErrorAndStop(localise("gethostbyname(host)"), socketErrorText(error));
+            return false;
         }
         queueSendReady();
         return true;
     }
 
     bool startListening() {
-        server_ = new QTcpServer;
-        // One peer is taken; the rest of a crowd is turned away as it arrives.
-        server_->setMaxPendingConnections(4);
-        QObject::connect(server_, &QTcpServer::newConnection, [this] { accept(); });
-        if (!server_->listen(QHostAddress::Any, quint16(port_))) {
-            reportError(localise("bind(receivesock)"), socketErrorText(server_->serverError()));
+        int error = 0;
+        server_ = net().listen(port_, targetOf(listenerTarget_), &error);
+        if (!server_) {
+            reportError(localise("bind(receivesock)"), socketErrorText(error));
             return true;
         }
         queueSendReady();
         return true;
     }
 
+    // The listener's signal: a peer is waiting.
+    class ListenerTarget final : public DeviceTarget {
+      public:
+        explicit ListenerTarget(NetSide& side) : side_(side) {}
+        void onDeviceEvent(int, long long) override { side_.accept(); }
+
+      private:
+        NetSide& side_;
+    };
+
     void accept() {
         if (!server_) return;
-        while (QTcpSocket* peer = server_->nextPendingConnection()) {
+        while (void* peer = net().takePeer(server_, targetOf(*this))) {
             if (socket_) {
-                peer->abort();
-                peer->deleteLater();
+                net().abort(peer);
                 continue;
             }
             socket_ = peer;
-            peer->setParent(nullptr);
-            watchSocket();
             connected_ = true;
             queueSendReady();
         }
         // Listening stops with the first peer; the connection holds the accepted socket.
         if (socket_) {
-            server_->close();
-            server_->deleteLater();
+            net().closeListener(server_);
             server_ = nullptr;
         }
-        if (socket_ && socket_->bytesAvailable() > 0) receive();
-    }
-
-    void watchSocket() {
-        QTcpSocket* socket = socket_;
-        socket->setReadBufferSize(kReadBufferBytes);
-        QObject::connect(socket, &QAbstractSocket::connected, [this] {
-            connected_ = true;
-            queueSendReady();
-        });
-        QObject::connect(socket, &QIODevice::readyRead, [this] { receive(); });
-        QObject::connect(socket, &QIODevice::bytesWritten, [this](qint64) {
-            if (!sendBlocked_ || !socket_ || socket_->bytesToWrite() > 0) return;
-            sendBlocked_ = false;
-            queueSendReady();
-        });
-        QObject::connect(socket, &QAbstractSocket::disconnected, [this] { peerClosed(); });
-        QObject::connect(
-            socket, &QAbstractSocket::errorOccurred, [](QAbstractSocket::SocketError error) {
-                // A peer that closes is the disconnected signal's business.
-                if (error == QAbstractSocket::RemoteHostClosedError) return;
-                reportError(localise("WSAAsyncGetHostByNameCallBack()"), socketErrorText(error));
-            });
+        if (socket_ && net().bytesAvailable(socket_) > 0) receive();
     }
 
     void peerClosed() {
@@ -255,10 +223,10 @@ class NetSide final : public ReceivingConnection {
 
     void receive() {
         char chunk[65536];
-        while (socket_ && socket_->bytesAvailable() > 0) {
-            const qint64 got = socket_->read(chunk, sizeof chunk);
+        while (socket_ && net().bytesAvailable(socket_) > 0) {
+            const long long got = net().read(socket_, chunk, sizeof chunk);
             if (got < 0) {
-                reportError(receiveCaption(), socketErrorText(socket_->error()));
+                reportError(receiveCaption(), socketErrorText(net().socketError(socket_)));
                 return;
             }
             if (got == 0) return;
@@ -283,8 +251,9 @@ class NetSide final : public ReceivingConnection {
     std::string receiveCallback_;
     std::optional<std::string> lastValue_;
     MessageSplitter splitter_{kMaxMessageBytes};
-    QTcpSocket* socket_ = nullptr;
-    QTcpServer* server_ = nullptr;
+    void* socket_ = nullptr;
+    void* server_ = nullptr;
+    ListenerTarget listenerTarget_;
 };
 
 NetSide gConnecting(false);
@@ -302,7 +271,8 @@ NodeRef primNetstartup(NodeRef inputs) {
         if (!given) return gUnbound;
         mode = *given;
     }
-    ensureEventLoop();
+    if (!ensureEventLoop()) return deviceModuleMissing();
+    gNet = deviceBackend();
     gNetwork.lookupMode = mode;
     gNetwork.started = true;
     return gUnbound;
@@ -389,7 +359,7 @@ void finishNetwork() {
         side->flush(10000);
         if (side->isOn()) side->turnOff();
     }
-    if (gLingering > 0) runEventsUntil([] { return gLingering == 0; }, 5000);
+    if (gNet && gNet->lingering() > 0) runEventsUntil([] { return gNet->lingering() == 0; }, 5000);
 }
 
 } // namespace kestrel::devices

@@ -47,7 +47,9 @@ NodeRef wordOf(const std::string& codePageText) {
 void listFamilies(const std::string& face) {
     std::string text =
         localise("Sorry, no font named %s was found.  Choose one of the following:\n");
-    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, face);
+    // Built by joining rather than replace(), which GCC 12 wrongly warns may overlap.
+    if (const auto at = text.find("%s"); at != std::string::npos)
+        text = text.substr(0, at) + face + text.substr(at + 2);
     for (const std::string& family : graphics::fontFamilies()) {
         text += '[';
         text += fromUtf8(family);

@@ -211,6 +211,13 @@ void drainCallQueue() {
     }
 }
 
+void runCallbackNow(CallKind kind, std::string_view callback) {
+    CallThing entry;
+    entry.kind = kind;
+    entry.callback = callback;
+    runEntry(entry);
+}
+
 void clearCallQueue() {
     gCallQueue.clear();
 }

@@ -74,6 +74,9 @@ void enqueueCallback(CallThing entry);
 void enqueueCallback(CallKind kind, std::string_view callback);
 // Runs every pending callback now, in order; returns when the queue is empty.
 void drainCallQueue();
+// Runs one callback at once, past the queue, as a drained entry of that kind would run
+// (a window's setup instructions).
+void runCallbackNow(CallKind kind, std::string_view callback);
 // Throws away every pending callback without running it.
 void clearCallQueue();
 std::size_t pendingCallbackCount();

@@ -52,6 +52,8 @@ RussianTextSection russianDesktopTexts() {
          "under its English name.",
          "Тексты этой программы взяты из её собственной таблицы текстов; каждый примитив "
          "работает и под своим английским именем."},
+        {"No help pages were found beside the program.",
+         "Рядом с программой не найдены страницы справки."},
         // windows and files
         {"Commander", "Командир"},
         {"Editor", "Редактор"},

@@ -22,6 +22,7 @@ RussianTextSection russianDevicesTexts() {
         {"Input is not paired", "Входные данные не разбиты на пары"},
         {"No sound output device", "Нет устройства вывода звука"},
         {"The sound and media module is missing", "Не найден модуль звука и мультимедиа"},
+        {"The device module is missing", "Не найден модуль устройств"},
         {"The sound output could not be started", "Не удалось запустить вывод звука"},
         {"Could not open the wave file", "Не удалось открыть звуковой файл"},
         {"Could not play the wave file", "Не удалось воспроизвести звуковой файл"},

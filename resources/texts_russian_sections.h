@@ -27,7 +27,8 @@ RussianTextSection russianHelpTexts();
 inline std::span<const RussianTextSection> russianTextSections() {
     static const RussianTextSection sections[] = {russianDesktopTexts(),  russianGraphicsTexts(),
                                                   russianPicturesTexts(), russianDevicesTexts(),
-                                                  russianHelpTexts(),     russianEditorsTexts()};
+                                                  russianWindowsTexts(),  russianHelpTexts(),
+                                                  russianEditorsTexts()};
     return sections;
 }
 

@@ -6,6 +6,7 @@
 #include "core/run_state.h"
 #include "core/texts.h"
 #include "graphics/turtle_world.h"
+#include "ui/help_window.h"
 #include "ui/key_codes.h"
 #include "ui/qt_text.h"
 #include "ui/startup.h"
@@ -17,12 +18,28 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
 
 namespace kestrel {
+
+namespace {
+
+// Help on a selection: its first word when the selection is short, else the index.
+void showHelpOnSelection(const QString& selection) {
+    QString keyword;
+    if (selection.size() < 80) {
+        const QStringList words =
+            selection.left(100).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        if (!words.isEmpty()) keyword = words.first();
+    }
+    HelpWindow::showKeyword(QApplication::activeWindow(), keyword);
+}
+
+} // namespace
 
 // The input line: Enter executes, Up goes to the history with its last line.
 class CommanderInput final : public QLineEdit {
@@ -47,6 +64,10 @@ class CommanderInput final : public QLineEdit {
         }
         if (event->matches(QKeySequence::SelectAll)) {
             selectAll();
+            return;
+        }
+        if (event->key() == Qt::Key_F1) {
+            showHelpOnSelection(selectedText());
             return;
         }
         QLineEdit::keyPressEvent(event);
@@ -98,6 +119,7 @@ class CommanderHistory final : public QPlainTextEdit {
                 return moveAndCopy(event);
             case Qt::Key_Return:
             case Qt::Key_Enter: return QPlainTextEdit::keyPressEvent(event);
+            case Qt::Key_F1: return showHelpOnSelection(textCursor().selectedText());
             default: break;
             }
         }
@@ -123,8 +145,8 @@ class CommanderHistory final : public QPlainTextEdit {
         copy->setEnabled(textCursor().hasSelection());
         menu.addAction(qtText(localise("Select All")), this, &QPlainTextEdit::selectAll);
         menu.addSeparator();
-        // The help pages arrive with the help window.
-        menu.addAction(qtText(localise("Topic Search")))->setEnabled(false);
+        menu.addAction(qtText(localise("Topic Search")), this,
+                       [this] { showHelpOnSelection(textCursor().selectedText()); });
         menu.exec(event->globalPos());
     }
 

@@ -11,14 +11,12 @@
 #include "ui/program_options.h"
 #include "ui/startup.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,21 +68,17 @@ bool inputCanBeWatched(int fd) {
 class ConsoleLoop {
   public:
     explicit ConsoleLoop(ConsoleHost& console) : console_(console) {
-        if (inputCanBeWatched(console.input().fd())) {
-            watcher_ = new QSocketNotifier(console.input().fd(), QSocketNotifier::Read);
-            watcher_->setEnabled(false);
-            QObject::connect(watcher_, &QSocketNotifier::activated, [this] { onReadable(); });
-        }
+        if (inputCanBeWatched(console.input().fd()))
+            watcher_ = std::make_unique<devices::ReadableWatch>(
+                console.input().fd(),
+                [](void* loop) { static_cast<ConsoleLoop*>(loop)->onReadable(); }, this);
     }
-    ~ConsoleLoop() { delete watcher_; }
 
-    void start() {
-        later([this] { runNextLine(); });
-    }
+    void start() { later(); }
 
   private:
-    template <typename F> static void later(F step) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), step, Qt::QueuedConnection);
+    void later() {
+        devices::runLater([](void* loop) { static_cast<ConsoleLoop*>(loop)->runNextLine(); }, this);
     }
 
     void runNextLine() {
@@ -98,7 +92,7 @@ class ConsoleLoop {
         runTopLevelLine(line);
         console_.spendPostedHalt();
         if (takeCloseRequest()) return end();
-        later([this] { runNextLine(); });
+        later();
     }
 
     void waitForInput() {
@@ -107,7 +101,7 @@ class ConsoleLoop {
             return;
         }
         console_.input().fillOnce();
-        later([this] { runNextLine(); });
+        later();
     }
 
     void onReadable() {
@@ -118,11 +112,11 @@ class ConsoleLoop {
 
     void end() {
         if (watcher_) watcher_->setEnabled(false);
-        QCoreApplication::exit(0);
+        devices::quitEventLoop(0);
     }
 
     ConsoleHost& console_;
-    QSocketNotifier* watcher_ = nullptr;
+    std::unique_ptr<devices::ReadableWatch> watcher_;
 };
 
 } // namespace
@@ -291,11 +285,11 @@ int runConsole(int argc, char** argv) {
     // on its event loop, so that its events run between lines too. A run that needs no
     // event loop starts without paying for one.
     while (!closing) {
-        if (QCoreApplication::instance()) {
+        if (devices::eventLoopStarted()) {
             keepNumbersInTheCLocale();
             ConsoleLoop loop(console);
             loop.start();
-            status = QCoreApplication::exec();
+            status = devices::runEventLoop();
             break;
         }
         std::string line;

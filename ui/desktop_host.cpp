@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "core/texts.h"
 #include "ui/commander_window.h"
+#include "ui/help_window.h"
 #include "ui/main_frame.h"
 #include "ui/plain_editor.h"
 #include "ui/qt_text.h"
@@ -202,6 +203,10 @@ void DesktopHost::showCommander(int showCommand) {
     if (!frame_) return;
     frame_->commander()->clearReturnFocus();
     applyShowCommand(frame_->commander(), showCommand);
+}
+
+bool DesktopHost::openHelp(std::string_view keyword) {
+    return HelpWindow::showKeyword(frame_, qtText(keyword));
 }
 
 DisplayFacts DesktopHost::displayFacts() {

@@ -43,6 +43,7 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     std::string focusedWindowTitle() override;
     bool showWindowByTitle(std::string_view title, int showCommand) override;
     void showCommander(int showCommand) override;
+    bool openHelp(std::string_view keyword) override;
     DisplayFacts displayFacts() override;
     void storeSetting(std::string_view name, std::int32_t value) override;
 

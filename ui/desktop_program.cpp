@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 #include "core/texts.h"
+#include "devices/logo_windows.h"
 #include "prims/events.h"
 #include "prims/front_end.h"
 #include "ui/commander_window.h"
@@ -10,6 +11,7 @@
 #include "ui/main_frame.h"
 #include "ui/program_entry.h"
 #include "ui/qt_text.h"
+#include "ui/screen_window.h"
 #include "ui/single_instance.h"
 #include "ui/startup.h"
 #include "ui/window_placement.h"
@@ -144,6 +146,7 @@ int runDesktop(int argc, char** argv, ProgramOptions options) {
     QApplication::setQuitOnLastWindowClosed(false);
     DesktopHost host;
     fitSurfaceToWorkArea(options);
+    addProgramModule({devices::registerLogoWindowPrimitives, devices::finishLogoWindows});
     prepareProgram(options, host);
     // The copy's own title: a copy of the other build has another and is left alone.
     const QString title = qtText(localise("Kestrel"));
@@ -185,10 +188,13 @@ DesktopSession::DesktopSession(DesktopHost& host, const ProgramOptions& options)
     : host_(host), parts_(std::make_unique<Parts>(options)) {
     host_.setFrame(&parts_->frame);
     setWorkspaceFrontEnd(&host_);
+    devices::setScreenWindowForControls(parts_->frame.screen()->viewport());
     parts_->frame.show();
 }
 
 DesktopSession::~DesktopSession() {
+    devices::clearDialogList();
+    devices::setScreenWindowForControls(nullptr);
     setWorkspaceFrontEnd(nullptr);
     host_.setFrame(nullptr);
 }

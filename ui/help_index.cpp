@@ -42,6 +42,8 @@ std::filesystem::path helpFolderOfProgram() {
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     std::string name = "kestrel";
     if (length > 0) name = std::filesystem::path(std::string(buffer, size_t(length))).filename();
+    // The window program beside each program shows that program's help.
+    if (name.ends_with("-desktop")) name.erase(name.size() - std::string_view("-desktop").size());
     return programDirectory() / "help" / name;
 }
 

@@ -13,6 +13,7 @@
 #include "prims/front_end.h"
 #include "prims/workspace.h"
 #include "ui/commander_window.h"
+#include "ui/help_window.h"
 #include "ui/qt_text.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
@@ -208,17 +209,16 @@ void MainFrame::setupZoomMenu() {
 void MainFrame::setupHelpMenu() {
     QMenu* menu = menuBar()->addMenu(qtText(localise("&Help")));
     menu->setObjectName("helpMenu");
-    // The help pages arrive with the help window.
-    addItem(menu, actions_.add(Command::HelpIndex, qtText(localise("&Index")), [] {
-    }))->setEnabled(false);
-    addItem(menu, actions_.add(Command::HelpToEnglish, qtText(localise("LANGUAGE to English")), [] {
-    }))->setEnabled(false);
-    addItem(menu,
-            actions_.add(Command::HelpFromEnglish, qtText(localise("English to LANGUAGE")), [] {}))
-        ->setEnabled(false);
+    addItem(menu, actions_.add(Command::HelpIndex, qtText(localise("&Index")),
+                               [this] { showHelp(QString()); }));
+    addItem(menu, actions_.add(Command::HelpToEnglish, qtText(localise("LANGUAGE to English")),
+                               [this] { showHelp("To English"); }));
+    addItem(menu, actions_.add(Command::HelpFromEnglish, qtText(localise("English to LANGUAGE")),
+                               [this] { showHelp("From English"); }));
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::HelpTutorial, qtText(localise("&Tutorial")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::HelpTutorial, qtText(localise("&Tutorial")), [this] {
+        if (!HelpWindow::showTutorial(this)) showHelp(QString());
+    }));
     addItem(menu, actions_.add(Command::HelpDemo, qtText(localise("&Demo")), [this] {
         runTopLevelLine("demo");
         commander_->flushConsole();
@@ -578,6 +578,12 @@ void MainFrame::openDocument(const QString& relativePath) {
         QMessageBox::warning(
             commander_, qtText(localise("Error")),
             qtText(formatText(localise("Unable to open file: %t"), {}, {codePageText(path)})));
+}
+
+void MainFrame::showHelp(const QString& keyword) {
+    if (!HelpWindow::showKeyword(this, keyword))
+        QMessageBox::warning(commander_, qtText(localise("Error")),
+                             qtText(localise("No help pages were found beside the program.")));
 }
 
 void MainFrame::cycleFocus() {

@@ -89,6 +89,7 @@ class MainFrame final : public QMainWindow {
     QString chooseFile(bool save, const QString& filter, const QString& suffix,
                        const QString& start);
     void openDocument(const QString& relativePath);
+    void showHelp(const QString& keyword);
     int askSaveBeforeExit();
 
     const ProgramOptions& options_;

@@ -31,8 +31,10 @@ const std::vector<KeySource> kKeySources = {
     {"prims/workspace_list.cpp", "primitive", Kind::CallsOf, "listingWord", 1},
     {"graphics/colours.cpp", "row.aliasKey", Kind::TableColumn, "kNamed", 1},
     {"graphics/bitmap_primitives.cpp", "text", Kind::CallsOf, "stopWithBox", 0},
-    {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
-     "core/primitive_table.cpp"},
+    {"devices/logo_windows.cpp", "kindText(entry.kind)", Kind::TableColumn, "kKindTexts", 0,
+     "devices/window_registry.cpp"},
+    {"devices/dialog_boxes.cpp", "name", Kind::TableColumn, "kButtonNames", 0},
+    {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0, "core/primitive_table.cpp"},
     {"ui/startup.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
 };
 

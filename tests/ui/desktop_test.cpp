@@ -12,9 +12,11 @@
 #include "ui/main_frame.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
+#include "ui/settings_store.h"
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -341,6 +343,23 @@ class DesktopTest : public QObject {
         QTimer::singleShot(300, &loop, &QEventLoop::quit);
         loop.exec();
         QVERIFY(!frame().isVisible());
+    }
+
+    void theTurtleSpeedIsKeptAndSlowDrawingStillFinishes() {
+        QComboBox* speed = commander().speedChooser();
+        speed->setCurrentIndex(int(TurtleSpeed::Fast));
+        emit speed->activated(int(TurtleSpeed::Fast));
+        QCOMPARE(frame().screen()->turtleSpeed(), TurtleSpeed::Fast);
+        QCOMPARE(programSettings().value("TurtleSpeed").toInt(), int(TurtleSpeed::Fast));
+        type("cs repeat 4 [fd 20 rt 90] print \"done");
+        QVERIFY(history().endsWith("done"));
+        // Halt still stops a program that draws one segment at a time.
+        frame().screen()->setTurtleSpeed(TurtleSpeed::SingleSegment);
+        QTimer::singleShot(300, &frame(), [&] { commander().pressHalt(); });
+        type("forever [fd 1]");
+        QVERIFY(history().endsWith("Stopping..."));
+        emit speed->activated(int(TurtleSpeed::Full));
+        QCOMPARE(frame().screen()->turtleSpeed(), TurtleSpeed::Full);
     }
 
     void aTinyWindowStillPaints() {
