@@ -338,17 +338,6 @@ KESTREL_HOT void integerPairCall(NodeRef call, Operand& out) {
 
 } // namespace
 
-bool integerCallInput(NodeRef e, NodeRef& out) {
-    if (gFlags.closing || !isIntegerPairCall(e)) return false;
-    std::uint32_t calls = 0;
-    std::int32_t value = 0;
-    const IntegerAnswer answer = pureIntegerCall(e, value, calls);
-    if (answer == IntegerAnswer::Declined) return false;
-    r.callCount += calls;
-    out = integerAnswerNode(answer, value);
-    return true;
-}
-
 // Computes a simple expression (see isSimpleExpression) without the control stack: the
 // inputs of a marked call are all simple, so none of them can transfer control, and the
 // host stack grows with the expression's nesting (bounded by SimpleNesting).

@@ -68,10 +68,6 @@ KESTREL_HOT NodeRef leafValue(NodeRef e) {
     return gUnbound;
 }
 
-// The answer of integer arithmetic on integers, such as `:n - 1`, computed without nodes
-// and floating; false, having done nothing, for any other expression or when it declines.
-bool integerCallInput(NodeRef e, NodeRef& out);
-
 // One input of a simple call, held; Unbound when a throw began.
 KESTREL_HOT NodeRef simpleInput(NodeRef input, NodeRef word) {
     if (NodeRef leaf = leafValue(input); leaf != gUnbound) {
@@ -80,10 +76,6 @@ KESTREL_HOT NodeRef simpleInput(NodeRef input, NodeRef word) {
     }
     SimpleNesting nesting;
     if (SimpleNesting::tooDeep()) return holdInput(refuseSimpleNesting(), input, word);
-    if (NodeRef v; integerCallInput(input, v)) {
-        addRef(v);
-        return v;
-    }
     return holdInput(evaluateSimple(input), input, word);
 }
 
