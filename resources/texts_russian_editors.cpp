@@ -31,6 +31,8 @@ RussianTextSection russianEditorsTexts() {
         {"Flood Color", "Цвет заливки"},
         {"Screen Color", "Цвет экрана"},
         {"Print Pre&view...", "Пред&варительный просмотр..."},
+        {"The text has changed. Close the editor and lose the changes?",
+         "Текст изменён. Закрыть редактор и потерять изменения?"},
         {"%ld Nodes", "%ld узлов"},
         {"Calls:", "Вызовы:"},
         {"Color", "Цвет"},
