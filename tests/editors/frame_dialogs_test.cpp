@@ -147,6 +147,10 @@ class FrameDialogsTest : public QObject {
         commander.executeLine("pd setheading 0 fd 50");
         QCOMPARE(value("position"), QString("0,50,0"));
         QVERIFY(value("memory").endsWith(" Nodes"));
+        commander.executeLine("repeat 12 [fd 10 rt 30]");
+        QCOMPARE(value("vectors"), QString("12"));
+        commander.executeLine("rt 1");
+        QCOMPARE(value("vectors"), QString("0"));
         commander.executeLine("nostatus");
         QTRY_VERIFY(status.isNull());
         QVERIFY(!frame().statusWindow());
