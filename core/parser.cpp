@@ -1,5 +1,7 @@
 #include "core/parser.h"
 
+#include "core/reader_chars.h"
+
 #include "core/errors.h"
 #include "core/primitive_table.h"
 #include "core/run_state.h"
@@ -48,13 +50,6 @@ NodeRef commanderText(std::string_view text) {
 // ---- parsing ------------------------------------------------------------------------
 
 namespace {
-
-bool isBracket(char c) {
-    return c == '[' || c == ']' || c == '{' || c == '}';
-}
-bool endsWord(char c) {
-    return c == 0 || c == ' ' || c == '\t' || c == '\n' || isBracket(c);
-}
 
 // Parses a line's text into a list. Nesting is kept on an explicit stack, so no text,
 // however deeply bracketed, can exhaust the host stack.
@@ -235,16 +230,6 @@ NodeRef parseWord(NodeRef word, bool comments) {
 // ---- runparse -----------------------------------------------------------------------
 
 namespace {
-
-bool isOperatorChar(char c) {
-    return c == '*' || c == '/' || c == '+' || c == '-' || c == '=' || c == '<' || c == '>';
-}
-bool endsQuoted(char c) {
-    return c == '(' || c == ')' || c == ';';
-}
-bool endsColon(char c) {
-    return endsQuoted(c) || isOperatorChar(c);
-}
 
 using TokenList = ListBuilder;
 

@@ -19,15 +19,14 @@ std::filesystem::path programFolder() {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
-// The module beside the program, else where the build put it (for the test programs).
+// The module beside the program; where none lies there, where the build put it (for the
+// test programs). A module beside the program that does not load is not passed over.
 void* openModule() {
-    for (const std::filesystem::path& folder :
-         {programFolder(), std::filesystem::path(KESTREL_DEVICE_MODULE_DIR)}) {
-        if (folder.empty()) continue;
-        if (void* handle = dlopen((folder / kModuleName).c_str(), RTLD_NOW | RTLD_LOCAL))
-            return handle;
-    }
-    return nullptr;
+    std::filesystem::path path = programFolder() / kModuleName;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        path = std::filesystem::path(KESTREL_DEVICE_MODULE_DIR) / kModuleName;
+    return dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
 }
 
 void notifyTarget(void* target, int event, long long value) {

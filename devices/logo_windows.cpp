@@ -172,7 +172,9 @@ WindowEntry* entryOf(NodeRef input, WindowKind kind) {
     return entry;
 }
 
-template <typename Widget> Widget* widgetOf(NodeRef input, WindowKind kind) {
+// Guarded: reading a later input may run the error action's instructions, which may
+// delete the object.
+template <typename Widget> QPointer<Widget> widgetOf(NodeRef input, WindowKind kind) {
     WindowEntry* entry = entryOf(input, kind);
     return entry ? static_cast<Widget*>(entry->object.data()) : nullptr;
 }
@@ -307,12 +309,20 @@ TMxDialog* createWindow(NodeRef inputs, WindowKind kind) {
     return window;
 }
 
+// True when the window has not been deleted (by its own setup, say).
+bool stillRegistered(const std::string& name, WindowKind kind, const QPointer<TMxDialog>& window) {
+    const WindowEntry* entry = gRegistry.find(name, kind);
+    return window && entry && entry->object == window.data();
+}
+
 NodeRef primWindowcreate(NodeRef inputs) {
     TMxDialog* window = createWindow(inputs, WindowKind::Window);
     if (!window) return gUnbound;
     QPointer<TMxDialog> guard = window;
+    const std::string name = formatToText(inputAt(inputs, 1));
     window->setUp();
-    if (guard) window->show();
+    // The setup may have deleted the window already.
+    if (stillRegistered(name, WindowKind::Window, guard)) window->show();
     host().pumpMessages();
     return gUnbound;
 }
@@ -323,7 +333,7 @@ NodeRef primDialogcreate(NodeRef inputs) {
     QPointer<TMxDialog> guard = dialog;
     dialog->setUp();
     // The setup may already have deleted it; the entry stays after the dialog closes.
-    if (guard && gRegistry.find(formatToText(inputAt(inputs, 1)), WindowKind::Dialog))
+    if (stillRegistered(formatToText(inputAt(inputs, 1)), WindowKind::Dialog, guard))
         dialog->exec();
     return gUnbound;
 }
@@ -348,10 +358,10 @@ template <WindowKind kind> NodeRef primDelete(NodeRef inputs) {
 }
 
 template <WindowKind kind> NodeRef primEnable(NodeRef inputs) {
-    WindowEntry* entry = entryOf(inputAt(inputs, 0), kind);
-    if (!entry) return gUnbound;
+    QPointer<QWidget> widget = widgetOf<QWidget>(inputAt(inputs, 0), kind);
+    if (!widget) return gUnbound;
     std::optional<bool> enabled = readBoolean(inputAt(inputs, 1));
-    if (enabled && entry->object) entry->object->setEnabled(*enabled);
+    if (enabled && widget) widget->setEnabled(*enabled);
     return gUnbound;
 }
 
@@ -392,7 +402,7 @@ NodeRef primStaticcreate(NodeRef inputs) {
 }
 
 NodeRef primStaticupdate(NodeRef inputs) {
-    auto* label = widgetOf<TMyStatic>(inputAt(inputs, 0), WindowKind::Static);
+    auto label = widgetOf<TMyStatic>(inputAt(inputs, 0), WindowKind::Static);
     if (!label) return gUnbound;
     std::optional<std::string> text = readText(inputAt(inputs, 1));
     if (text) label->setText(qtText(*text));
@@ -411,7 +421,7 @@ NodeRef primButtoncreate(NodeRef inputs) {
 }
 
 NodeRef primButtonupdate(NodeRef inputs) {
-    auto* button = widgetOf<TMyButton>(inputAt(inputs, 0), WindowKind::Button);
+    auto button = widgetOf<TMyButton>(inputAt(inputs, 0), WindowKind::Button);
     if (!button) return gUnbound;
     std::optional<std::string> text = readText(inputAt(inputs, 1));
     if (text) button->setText(qtText(*text));
@@ -447,7 +457,7 @@ void selectFirst(TMyListBox& list) {
 }
 
 NodeRef primListboxaddstring(NodeRef inputs) {
-    auto* list = widgetOf<TMyListBox>(inputAt(inputs, 0), WindowKind::ListBox);
+    auto list = widgetOf<TMyListBox>(inputAt(inputs, 0), WindowKind::ListBox);
     if (!list) return gUnbound;
     std::optional<std::string> text = readText(inputAt(inputs, 1));
     if (!text) return gUnbound;
@@ -461,17 +471,17 @@ NodeRef primListboxaddstring(NodeRef inputs) {
 }
 
 NodeRef primListboxdeletestring(NodeRef inputs) {
-    auto* list = widgetOf<TMyListBox>(inputAt(inputs, 0), WindowKind::ListBox);
+    auto list = widgetOf<TMyListBox>(inputAt(inputs, 0), WindowKind::ListBox);
     if (!list) return gUnbound;
     std::optional<std::int32_t> index = readNonNegativeInteger(inputAt(inputs, 1));
-    if (!index) return gUnbound;
+    if (!index || !list) return gUnbound;
     if (*index < list->count()) delete list->takeItem(*index);
     selectFirst(*list);
     return gUnbound;
 }
 
 NodeRef primListboxgetselect(NodeRef inputs) {
-    auto* list = widgetOf<TMyListBox>(inputAt(inputs, 0), WindowKind::ListBox);
+    auto list = widgetOf<TMyListBox>(inputAt(inputs, 0), WindowKind::ListBox);
     if (!list) return gUnbound;
     const QList<QListWidgetItem*> selected = list->selectedItems();
     if (selected.isEmpty()) return kNil;
@@ -495,7 +505,7 @@ NodeRef primComboboxcreate(NodeRef inputs) {
 }
 
 NodeRef primComboboxaddstring(NodeRef inputs) {
-    auto* combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
+    auto combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
     if (!combo) return gUnbound;
     std::optional<std::string> text = readText(inputAt(inputs, 1));
     if (!text) return gUnbound;
@@ -509,23 +519,23 @@ NodeRef primComboboxaddstring(NodeRef inputs) {
 }
 
 NodeRef primComboboxdeletestring(NodeRef inputs) {
-    auto* combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
+    auto combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
     if (!combo) return gUnbound;
     std::optional<std::int32_t> index = readNonNegativeInteger(inputAt(inputs, 1));
-    if (!index) return gUnbound;
+    if (!index || !combo) return gUnbound;
     if (*index < combo->count()) combo->removeItem(*index);
     if (combo->count() > 0) combo->setCurrentIndex(0);
     return gUnbound;
 }
 
 NodeRef primComboboxgettext(NodeRef inputs) {
-    auto* combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
+    auto combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
     if (!combo) return gUnbound;
     return parsedList(logoText(combo->currentText()));
 }
 
 NodeRef primComboboxsettext(NodeRef inputs) {
-    auto* combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
+    auto combo = widgetOf<TMxComboBox>(inputAt(inputs, 0), WindowKind::ComboBox);
     if (!combo) return gUnbound;
     std::optional<std::string> text = readText(inputAt(inputs, 1));
     if (text) combo->setEditText(qtText(*text));
@@ -548,8 +558,8 @@ NodeRef primScrollbarcreate(NodeRef inputs) {
 }
 
 NodeRef primScrollbarset(NodeRef inputs) {
-    WindowEntry* entry = entryOf(inputAt(inputs, 0), WindowKind::ScrollBar);
-    if (!entry) return gUnbound;
+    QPointer<TMyScrollBar> bar = widgetOf<TMyScrollBar>(inputAt(inputs, 0), WindowKind::ScrollBar);
+    if (!bar) return gUnbound;
     std::optional<std::int32_t> low = readInteger(inputAt(inputs, 1));
     if (!low) return gUnbound;
     std::optional<std::int32_t> high = readInteger(inputAt(inputs, 2));
@@ -558,13 +568,12 @@ NodeRef primScrollbarset(NodeRef inputs) {
     if (!position) return gUnbound;
     // A high below low is reported, and the range is set all the same (it becomes empty).
     if (*high < *low) raiseError(ErrorKind::BadInputRecoverable, inputAt(inputs, 2));
-    QPointer<QWidget> bar = entry->object;
-    if (bar) static_cast<TMyScrollBar*>(bar.data())->setLogoRange(*low, *high, *position);
+    if (bar) bar->setLogoRange(*low, *high, *position);
     return gUnbound;
 }
 
 NodeRef primScrollbarget(NodeRef inputs) {
-    auto* bar = widgetOf<TMyScrollBar>(inputAt(inputs, 0), WindowKind::ScrollBar);
+    auto bar = widgetOf<TMyScrollBar>(inputAt(inputs, 0), WindowKind::ScrollBar);
     if (!bar) return gUnbound;
     return makeInteger(bar->logoPosition());
 }
@@ -580,50 +589,51 @@ NodeRef primGroupboxcreate(NodeRef inputs) {
 }
 
 // parent group name label x y width height: the group must exist before the name is new.
-template <typename Button> Button* createGroupMember(NodeRef inputs, WindowKind kind) {
-    if (!displayReady()) return nullptr;
+// Radio buttons are exclusive among the members of their group.
+template <typename Button> void createGroupMember(NodeRef inputs, WindowKind kind, bool exclusive) {
+    if (!displayReady()) return;
     std::optional<std::string> parentName = readText(inputAt(inputs, 0));
-    if (!parentName) return nullptr;
-    WindowEntry* group = entryOf(inputAt(inputs, 1), WindowKind::GroupBox);
-    if (!group || !group->object) return nullptr;
+    if (!parentName) return;
+    QPointer<TMyGroupBox> group = widgetOf<TMyGroupBox>(inputAt(inputs, 1), WindowKind::GroupBox);
+    if (!group) return;
     std::optional<std::string> name = readNewName(inputAt(inputs, 2));
-    if (!name) return nullptr;
+    if (!name) return;
     std::optional<std::string> label = readText(inputAt(inputs, 3));
-    if (!label) return nullptr;
+    if (!label) return;
     std::optional<Rectangle> rect = readRectangle(inputs, 4);
-    if (!rect) return nullptr;
+    if (!rect) return;
+    if (!group) {
+        doesNotExist(formatToText(inputAt(inputs, 1)));
+        return;
+    }
     std::optional<Placement> place = placeControl(*parentName, *rect);
-    if (!place) return nullptr;
+    if (!place) return;
     auto* button = new Button(qtText(*label), place->widget);
+    if (exclusive) group->members().addButton(button);
     addControl(std::move(*name), kind, *place, button);
-    return button;
 }
 
 NodeRef primRadiobuttoncreate(NodeRef inputs) {
-    auto* radio = createGroupMember<TMyRadioButton>(inputs, WindowKind::RadioButton);
-    if (!radio) return gUnbound;
-    auto* group = static_cast<TMyGroupBox*>(
-        gRegistry.find(formatToText(inputAt(inputs, 1)), WindowKind::GroupBox)->object.data());
-    group->members().addButton(radio);
+    createGroupMember<TMyRadioButton>(inputs, WindowKind::RadioButton, true);
     return gUnbound;
 }
 
 NodeRef primCheckboxcreate(NodeRef inputs) {
-    createGroupMember<TMyCheckBox>(inputs, WindowKind::CheckBox);
+    createGroupMember<TMyCheckBox>(inputs, WindowKind::CheckBox, false);
     return gUnbound;
 }
 
 template <WindowKind kind> NodeRef primCheckedGet(NodeRef inputs) {
-    auto* button = widgetOf<QAbstractButton>(inputAt(inputs, 0), kind);
+    auto button = widgetOf<QAbstractButton>(inputAt(inputs, 0), kind);
     if (!button) return gUnbound;
     return truthWord(button->isChecked());
 }
 
 template <WindowKind kind> NodeRef primCheckedSet(NodeRef inputs) {
-    auto* button = widgetOf<QAbstractButton>(inputAt(inputs, 0), kind);
+    auto button = widgetOf<QAbstractButton>(inputAt(inputs, 0), kind);
     if (!button) return gUnbound;
     std::optional<bool> on = readBoolean(inputAt(inputs, 1));
-    if (!on) return gUnbound;
+    if (!on || !button) return gUnbound;
     // An exclusive group keeps one button on; turning it off is the program's right.
     QButtonGroup* group = button->group();
     if (group && !*on) group->setExclusive(false);

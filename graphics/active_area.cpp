@@ -35,6 +35,14 @@ bool setActiveArea(std::int32_t xLow, std::int32_t yLow, std::int32_t xHigh, std
     return true;
 }
 
+bool setStepsPerInch(std::int32_t steps) {
+    if (steps < 1) return false;
+    ActiveArea area = activeArea();
+    area.stepsPerInch = steps;
+    stored() = area;
+    return true;
+}
+
 void resetActiveArea() {
     stored().reset();
 }

@@ -25,6 +25,8 @@ struct ActiveArea {
 const ActiveArea& activeArea();
 // False (and nothing changes) unless the low corner lies below and left of the high one.
 bool setActiveArea(std::int32_t xLow, std::int32_t yLow, std::int32_t xHigh, std::int32_t yHigh);
+// Steps below 1 are refused (false): the printed size divides by them.
+bool setStepsPerInch(std::int32_t steps);
 // Back to the whole surface (a new surface size).
 void resetActiveArea();
 

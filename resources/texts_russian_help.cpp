@@ -35,6 +35,8 @@ RussianTextSection russianHelpTexts() {
         {"Built-in words", "Встроенные слова"},
         {"Colour names", "Названия цветов"},
         {"Other name", "Другое имя"},
+        {"Back", "Назад"},
+        {"Forward", "Вперёд"},
     };
     return {texts.data(), texts.size()};
 }

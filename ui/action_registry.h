@@ -29,6 +29,7 @@ enum class Command : int {
     BitmapSaveAs = 32815,
     BitmapPrint = 32817,
     BitmapPrinterSetup = 32818,
+    BitmapPrintPreview = 32890, // a number of our own: the preview has no item of its own there
     BitmapActiveArea = 32819,
     SetPenSize = 32826,
     SetLabelFont = 32821,

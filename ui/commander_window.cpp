@@ -386,6 +386,7 @@ void CommanderWindow::executeLine(const std::string& text) {
     callCount() = 0;
     runTopLevelLine(text);
     flushConsole();
+    if (onLineDone) onLineDone();
 }
 
 void CommanderWindow::pressExecute() {

@@ -60,6 +60,8 @@ class CommanderWindow final : public QWidget {
     std::function<bool()> statusShown;
     std::function<void(TurtleSpeed)> onSpeedChosen;
     std::function<void()> onEdall;
+    // A line it ran has finished (the status window's kernel values).
+    std::function<void()> onLineDone;
 
     void pressExecute();
     void pressHalt();

@@ -10,6 +10,7 @@
 #include "ui/qt_text.h"
 #include "ui/screen_window.h"
 #include "ui/settings_store.h"
+#include "ui/user_settings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kestrel {
 
@@ -147,6 +149,10 @@ void DesktopHost::placeCommander(CommanderPlacement placement) {
         frame_->floatCommander();
 }
 
+void DesktopHost::showStatusWindow(bool shown) {
+    if (frame_) frame_->showStatus(shown);
+}
+
 void DesktopHost::focusScreenWindow() {
     if (!frame_) return;
     frame_->commander()->clearReturnFocus();
@@ -199,6 +205,13 @@ bool DesktopHost::showWindowByTitle(std::string_view title, int showCommand) {
     return true;
 }
 
+// `winhelp`: a help folder made as the program's own (with its keywords.tsv) opens at the
+// keyword; a page or text file opens as it is. Anything else is not a help file we show.
+bool DesktopHost::openHelpFile(std::string_view file, std::string_view keyword) {
+    if (frame_) frame_->commander()->clearReturnFocus();
+    return HelpWindow::showFile(frame_, qtText(file).toStdString(), qtText(keyword));
+}
+
 void DesktopHost::showCommander(int showCommand) {
     if (!frame_) return;
     frame_->commander()->clearReturnFocus();
@@ -225,7 +238,7 @@ DisplayFacts DesktopHost::displayFacts() {
 }
 
 void DesktopHost::storeSetting(std::string_view name, std::int32_t value) {
-    programSettings().setValue(qtText(name), value);
+    UserSettings::forUser().writeInteger(qtText(name), value);
 }
 
 bool DesktopHost::editorIsOpen() {

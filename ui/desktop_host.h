@@ -39,11 +39,13 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     void setClipboardImage(const HostImage& image) override;
     void placeCommander(CommanderPlacement placement) override;
     void focusScreenWindow() override;
+    void showStatusWindow(bool shown) override;
     bool focusWindow(std::string_view title) override;
     std::string focusedWindowTitle() override;
     bool showWindowByTitle(std::string_view title, int showCommand) override;
     void showCommander(int showCommand) override;
     bool openHelp(std::string_view keyword) override;
+    bool openHelpFile(std::string_view file, std::string_view keyword) override;
     DisplayFacts displayFacts() override;
     void storeSetting(std::string_view name, std::int32_t value) override;
 

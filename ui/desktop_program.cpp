@@ -14,6 +14,7 @@
 #include "ui/screen_window.h"
 #include "ui/single_instance.h"
 #include "ui/startup.h"
+#include "ui/user_settings.h"
 #include "ui/window_placement.h"
 
 #include <QAbstractEventDispatcher>
@@ -146,6 +147,8 @@ int runDesktop(int argc, char** argv, ProgramOptions options) {
     QApplication::setQuitOnLastWindowClosed(false);
     DesktopHost host;
     fitSurfaceToWorkArea(options);
+    initTexts(); // first, so that a warning about the settings file is in the program's texts
+    options.releaseStackSize = storedReleaseStackSize();
     addProgramModule({devices::registerLogoWindowPrimitives, devices::finishLogoWindows});
     prepareProgram(options, host);
     // The copy's own title: a copy of the other build has another and is left alone.

@@ -22,7 +22,9 @@ HelpIndex HelpIndex::load(const std::filesystem::path& folder) {
         if (tab <= 0 || tab + 1 >= line.size()) continue;
         // The first page given for a name wins, as the list is written in page order.
         QString key = line.left(tab).toLower();
-        if (!index.pages_.contains(key)) index.pages_.insert(key, line.mid(tab + 1));
+        if (index.pages_.contains(key)) continue;
+        index.pages_.insert(key, line.mid(tab + 1));
+        index.keywords_.append(line.left(tab));
     }
     return index;
 }

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -29,14 +30,20 @@ class HelpIndex {
     std::filesystem::path contentsPage() const { return folder_ / "index.html"; }
     std::filesystem::path indexPage() const { return folder_ / "keywords.html"; }
     std::filesystem::path tutorialPage() const { return folder_ / "where-to-start.html"; }
+    std::filesystem::path toEnglishPage() const { return folder_ / "to-english.html"; }
+    std::filesystem::path fromEnglishPage() const { return folder_ / "from-english.html"; }
     qsizetype size() const { return pages_.size(); }
+    // Every name as written, in the index's order (alphabetical, ignoring case).
+    const QStringList& keywords() const { return keywords_; }
 
   private:
     std::filesystem::path folder_;
     QHash<QString, QString> pages_; // keyword in lower case -> page file name
+    QStringList keywords_;
 };
 
-// The help folder of the running program: help/NAME beside it, NAME the program's file name.
+// The help folder of the running program: help/NAME beside it, NAME the program's file name
+// without the "-desktop" of the window program (kestrel-1049-desktop reads kestrel-1049's).
 std::filesystem::path helpFolderOfProgram();
 
 } // namespace kestrel

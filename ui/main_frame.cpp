@@ -14,10 +14,12 @@
 #include "prims/workspace.h"
 #include "ui/commander_window.h"
 #include "ui/help_window.h"
+#include "ui/menu_dialogs.h"
 #include "ui/qt_text.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
 #include "ui/settings_store.h"
+#include "ui/status_window.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
@@ -96,6 +98,12 @@ MainFrame::MainFrame(const ProgramOptions& options) : options_(options), actions
     screen_->setWindowTitle(qtText(localise("Kestrel Screen")));
     screen_->setMinimumSize(1, 1);
     splitter_->addWidget(screen_);
+    // The commander may be rebuilt (docking): a dialog's line goes to the current one.
+    dialogs_ = std::make_unique<MenuDialogs>(
+        this, [this](const std::string& line) { commander_->executeLine(line); });
+    screen_->onStatusChanged = [this](graphics::StatusItem item) {
+        if (status_) status_->refresh(item);
+    };
     screen_->onTypingKey = [this](QKeyEvent* event) {
         commander_->focusInput();
         QApplication::sendEvent(commander_->input(), event);
@@ -105,6 +113,7 @@ MainFrame::MainFrame(const ProgramOptions& options) : options_(options), actions
     placeWindow();
     dockCommander();
     screen_->attach();
+    loadStoredActiveArea();
     gFlags.echoToHistory = true;
     const int speed = programSettings().value("TurtleSpeed", 0).toInt();
     screen_->setTurtleSpeed(TurtleSpeed(std::clamp(speed, 0, 3)));
@@ -163,23 +172,23 @@ void MainFrame::setupBitmapMenu() {
     addItem(menu, actions_.add(Command::BitmapSaveAs, qtText(localise("Save &As...")),
                                [this] { saveBitmapAs(); }));
     menu->addSeparator();
-    // Printing and the active-area dialog arrive with the printing dialogs.
-    addItem(menu, actions_.add(Command::BitmapPrint, qtText(localise("&Print...")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::BitmapPrint, qtText(localise("&Print...")),
+                               [this] { dialogs_->printPicture(); }));
+    addItem(menu, actions_.add(Command::BitmapPrintPreview, qtText(localise("Print Pre&view...")),
+                               [this] { dialogs_->previewPicture(); }));
     addItem(menu,
             actions_.add(Command::BitmapPrinterSetup, qtText(localise("P&rinter Setup...")), [] {}))
         ->setEnabled(false);
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::BitmapActiveArea, qtText(localise("A&ctive Area...")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::BitmapActiveArea, qtText(localise("A&ctive Area...")),
+                               [this] { dialogs_->chooseActiveArea(); }));
 }
 
 void MainFrame::setupSetMenu() {
     QMenu* menu = menuBar()->addMenu(qtText(localise("&Set")));
     menu->setObjectName("setMenu");
-    // The pen-size and colour dialogs arrive with the editors and dialogs.
-    addItem(menu, actions_.add(Command::SetPenSize, qtText(localise("Pen Si&ze...")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::SetPenSize, qtText(localise("Pen Si&ze...")),
+                               [this] { dialogs_->openSizeDialog(); }));
     menu->addSeparator();
     addItem(menu, actions_.add(Command::SetLabelFont, qtText(localise("&Label Font...")), [] {
     }))->setEnabled(false);
@@ -187,12 +196,13 @@ void MainFrame::setupSetMenu() {
             actions_.add(Command::SetCommanderFont, qtText(localise("&Commander Font...")), [] {}))
         ->setEnabled(false);
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::SetPenColour, qtText(localise("&Pen Color...")), [] {
-    }))->setEnabled(false);
-    addItem(menu, actions_.add(Command::SetFloodColour, qtText(localise("F&lood Color...")), [] {
-    }))->setEnabled(false);
-    addItem(menu, actions_.add(Command::SetScreenColour, qtText(localise("&Screen Color...")), [] {
-    }))->setEnabled(false);
+    using Kind = MenuDialogs::ColourKind;
+    addItem(menu, actions_.add(Command::SetPenColour, qtText(localise("&Pen Color...")),
+                               [this] { dialogs_->openColourDialog(Kind::Pen); }));
+    addItem(menu, actions_.add(Command::SetFloodColour, qtText(localise("F&lood Color...")),
+                               [this] { dialogs_->openColourDialog(Kind::Flood); }));
+    addItem(menu, actions_.add(Command::SetScreenColour, qtText(localise("&Screen Color...")),
+                               [this] { dialogs_->openColourDialog(Kind::Screen); }));
 }
 
 void MainFrame::setupZoomMenu() {
@@ -223,10 +233,13 @@ void MainFrame::setupHelpMenu() {
         runTopLevelLine("demo");
         commander_->flushConsole();
     }));
-    addItem(menu, actions_.add(Command::HelpExamples, qtText(localise("&Examples")),
-                               [this] { openDocument("EXAMPLES/INDEX.HTML"); }));
+    // The examples and the release notes sit beside the programs in lower case, as the
+    // build makes them; the Russian program opens the Russian examples page.
+    addItem(menu, actions_.add(Command::HelpExamples, qtText(localise("&Examples")), [this] {
+        openDocument(buildLocale() == 1049 ? "examples/index-ru.html" : "examples/index.html");
+    }));
     addItem(menu, actions_.add(Command::HelpReleaseNotes, qtText(localise("&Release Notes")),
-                               [this] { openDocument("KESTREL.TXT"); }));
+                               [this] { openDocument("kestrel.txt"); }));
     menu->addSeparator();
     addItem(menu, actions_.add(Command::HelpAbout, qtText(localise("&About Kestrel...")), [this] {
         QMessageBox::about(this, qtText(localise("About Kestrel")),
@@ -287,7 +300,32 @@ void MainFrame::growToShowTheWholeSurface() {
     if (sizes.size() == 2) splitter_->setSizes({sizes[0] + dy, sizes[1]});
 }
 
+void MainFrame::showStatus(bool shown) {
+    if (shown && !status_) {
+        status_ = new CStatusWindow(this);
+        connect(status_, &QObject::destroyed, this, [this] {
+            if (commander_) commander_->updateButtonTexts();
+        });
+        status_->show();
+    } else if (!shown && status_) {
+        status_->close();
+    }
+    if (commander_) commander_->updateButtonTexts();
+}
+
+CStatusWindow* MainFrame::statusWindow() const {
+    return status_;
+}
+
 void MainFrame::setupCommander(CommanderWindow* commander) {
+    commander->statusShown = [this] { return !status_.isNull(); };
+    commander->onStatusToggled = [this] { showStatus(status_.isNull()); };
+    commander->onLineDone = [this] {
+        if (!status_) return;
+        status_->refreshKernel(CStatusWindow::KernelItem::Calls);
+        status_->refreshKernel(CStatusWindow::KernelItem::Memory);
+        status_->refreshKernel(CStatusWindow::KernelItem::Vectors);
+    };
     commander->onSpeedChosen = [this](TurtleSpeed speed) {
         screen_->setTurtleSpeed(speed);
         programSettings().setValue("TurtleSpeed", int(speed));

@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,9 @@ class QSplitter;
 namespace kestrel {
 
 class CommanderWindow;
+class CStatusWindow;
+class HelpWindow;
+class MenuDialogs;
 class ScreenWindow;
 
 class MainFrame final : public QMainWindow {
@@ -33,6 +37,10 @@ class MainFrame final : public QMainWindow {
     ~MainFrame() override;
 
     ActionRegistry& actions() { return actions_; }
+    MenuDialogs& dialogs() { return *dialogs_; }
+    // The status window: opened or closed (at most one), and nullptr while closed.
+    void showStatus(bool shown);
+    CStatusWindow* statusWindow() const;
     ScreenWindow* screen() const { return screen_; }
     CommanderWindow* commander() const { return commander_; }
     bool commanderDocked() const { return docked_; }
@@ -94,6 +102,8 @@ class MainFrame final : public QMainWindow {
 
     const ProgramOptions& options_;
     ActionRegistry actions_;
+    std::unique_ptr<MenuDialogs> dialogs_;
+    QPointer<CStatusWindow> status_;
     QSplitter* splitter_ = nullptr;
     ScreenWindow* screen_ = nullptr;
     CommanderWindow* commander_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "prims/workspace.h"
+#include "ui/logo_highlighter.h"
 #include "ui/qt_text.h"
 
 #include <QDialogButtonBox>
@@ -26,7 +27,11 @@ PlainEditor::PlainEditor(QWidget* owner, std::string path)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     text_ = new QPlainTextEdit(this);
+    text_->setObjectName("editorText");
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    new LogoHighlighter(text_->document());
+    connect(text_, &QPlainTextEdit::cursorPositionChanged, this,
+            [this] { LogoHighlighter::showMatchingBracket(text_); });
     layout->addWidget(text_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

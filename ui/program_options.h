@@ -17,6 +17,7 @@ struct ProgramOptions {
     std::vector<std::string> files;
     std::string picturePath;         // --picture FILE.bmp: written when the program ends
     std::uint32_t segmentLimit = 0;  // --max-segments N or KESTREL_MAX_SEGMENTS
+    int releaseStackSize = 0;        // the setting GCStackSize (0: the default)
     bool expertMode = false;         // -E
     bool fitMode = false;            // -F (the window's size; nothing to fit in console mode)
     bool perspectiveAtStart = false; // -P

@@ -46,6 +46,8 @@ class ScreenWindow final : public QAbstractScrollArea, public graphics::SurfaceV
     TurtleSpeed turtleSpeed() const { return speed_; }
     // A typing key the screen does not use (no keyboard mode): the commander takes it.
     std::function<void(QKeyEvent*)> onTypingKey;
+    // A value the status window shows changed.
+    std::function<void(graphics::StatusItem)> onStatusChanged;
     // Paints a picture turtle (number, zoom, the picture's offset in the window); until
     // one is installed picture turtles are drawn as their shape.
     static std::function<void(QPainter&, int, double, QPoint)> pictureTurtlePainter;
@@ -53,7 +55,9 @@ class ScreenWindow final : public QAbstractScrollArea, public graphics::SurfaceV
     // SurfaceView
     void turtleShapesChanged(const graphics::PixelRect& pictureArea) override;
     void viewChanged() override;
-    void statusChanged(graphics::StatusItem) override {}
+    void statusChanged(graphics::StatusItem item) override {
+        if (onStatusChanged) onStatusChanged(item);
+    }
     graphics::ClientSize clientSize() const override;
 
     // Repaints what is waiting now (the repaint timer's work).

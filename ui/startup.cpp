@@ -111,6 +111,7 @@ void prepareProgram(const ProgramOptions& options, Host& host) {
     setHost(&host);
     InterpreterOptions interpreter;
     interpreter.segmentLimit = options.segmentLimit;
+    if (options.releaseStackSize > 0) interpreter.releaseStackSize = options.releaseStackSize;
     registerPrimitiveLibraries();
     for (const ProgramModule& module : modules())
         if (module.registerPrimitives) module.registerPrimitives();

@@ -238,6 +238,12 @@ int defaultPrintColorDepth(int printerDepth, int displayDepth) {
     return 32;
 }
 
+int storedReleaseStackSize() {
+    const std::int32_t size =
+        UserSettings::forUser().readInteger("GCStackSize", kDefaultGcStackSize);
+    return size >= 1 && size <= (1 << 24) ? size : kDefaultGcStackSize;
+}
+
 StoredActiveArea defaultActiveArea(int surfaceWidth, int surfaceHeight) {
     return {-surfaceWidth / 2, surfaceWidth / 2, -surfaceHeight / 2, surfaceHeight / 2,
             std::max(surfaceWidth, surfaceHeight) / 8};

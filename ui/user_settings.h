@@ -113,5 +113,8 @@ StoredActiveArea readActiveArea(const UserSettings& settings, int surfaceWidth, 
 void writeActiveArea(UserSettings& settings, const StoredActiveArea& area);
 
 constexpr std::int32_t kDefaultGcStackSize = 8192;
+// "GCStackSize" of the user's store; a value beyond 1 ... 16777216 entries (whose
+// reservation could not succeed) reads as the default.
+int storedReleaseStackSize();
 
 } // namespace kestrel

@@ -32,6 +32,10 @@ LABELS = ("Help", "Contents", "Index", "Inputs", "Outputs", "What it does", "Err
           "No inputs.", "Nothing.", "Examples", "Needs a device", "Release Notes",
           "Primitives and library procedures", "Built-in words", "Colour names", "Other name")
 
+# The help topics that are not names of procedures, with their pages.
+TOPICS = (("To English", "to-english.html"), ("From English", "from-english.html"),
+          ("Where to Start", "where-to-start.html"), ("Contents", "index.html"))
+
 STYLE = """body { font-family: sans-serif; margin: 1em 2em; }
 pre { background: #f4f4ec; padding: 0.5em; }
 pre.prints { background: #eef4f8; }
@@ -217,6 +221,9 @@ class Builder:
         with open(os.path.join(self.outdir, "keywords.tsv"), "w", encoding="utf-8") as handle:
             for name, page in entries:
                 handle.write(f"{name}\t{page_file(page.name)}\n")
+            # The topics the Help menu asks for by name, in English as the menu asks.
+            for topic, page in TOPICS:
+                handle.write(f"{topic}\t{page}\n")
 
     def translation_html(self, filename, title, to_english, word_lists):
         """The table of every name with its other name, in one direction, in three parts:

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -285,6 +286,11 @@ class LogoWindowsTest : public QObject {
         QCOMPARE(gHost.output, std::string("gone\nbar\n"));
         QVERIFY(button.isNull() && bar.isNull());
         QCOMPARE(run({"buttoncreate \"w1 \"b1 \"Again 10 10 40 14 []"}), std::string());
+        // A window deletes itself in its own setup.
+        QCOMPARE(run({"windowcreate \"main \"w2 \"Gone 0 0 50 50 [windowdelete \"w2]",
+                      "(debugwindows \"w2)"}),
+                 std::string("Does not exist\n"));
+        QVERIFY(!windowTitled("Gone"));
     }
 
     // The dialog's button deletes the window the dialog was made in, dialog and all.
@@ -298,6 +304,32 @@ class LogoWindowsTest : public QObject {
                       "(debugwindows)"}),
                  std::string("back\n"));
         QVERIFY(!windowTitled("Owner"));
+    }
+
+    // The ready-made boxes are modal dialogs here: the test answers them as a user would.
+    void theReadyMadeBoxesAreDialogs() {
+        whenModal([](QWidget* box) {
+            QCOMPARE(box->windowTitle(), QString("Quiz"));
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->text() == "Yes") button->click();
+        });
+        QCOMPARE(run({"print yesnobox \"Quiz [Round?]"}), std::string("true\n"));
+        whenModal([](QWidget* box) {
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->text() == "Cancel") button->click();
+        });
+        QCOMPARE(run({"messagebox \"Quiz [Ready?] print \"unreached"}),
+                 std::string("Stopping...\n"));
+        whenModal([](QWidget* box) {
+            box->findChild<QListWidget*>()->setCurrentRow(1);
+            static_cast<QDialog*>(box)->accept();
+        });
+        QCOMPARE(run({"print selectbox \"Pick [red green blue]"}), std::string("2\n"));
+        whenModal([](QWidget* box) {
+            QTest::keyClicks(box->findChild<QLineEdit*>(), "Ann [cat]");
+            static_cast<QDialog*>(box)->accept();
+        });
+        QCOMPARE(run({"show questionbox \"Name [Who?]"}), std::string("[Ann [cat]]\n"));
     }
 
     // Names are cut to 255 characters, so two that agree that far are one name.

@@ -23,6 +23,8 @@ constexpr LookupCase kCases[] = {
     {"map", "map.html"},
     {"отобрази", "map.html"},
     {".setfirst", "_2esetfirst.html"},
+    {"To English", "to-english.html"},
+    {"from english", "from-english.html"},
     {"nosuchword", "keywords.html"},
     {"", "keywords.html"},
 };

@@ -34,6 +34,11 @@ const std::vector<KeySource> kKeySources = {
     {"devices/logo_windows.cpp", "kindText(entry.kind)", Kind::TableColumn, "kKindTexts", 0,
      "devices/window_registry.cpp"},
     {"devices/dialog_boxes.cpp", "name", Kind::TableColumn, "kButtonNames", 0},
+    // Primitive names, the keys of the primitive table's column.
+    {"ui/commander_line.cpp", "englishName", Kind::NotAKey},
+    {"ui/logo_highlighter.cpp", "entry.name", Kind::TableColumn, "kTable", 0,
+     "core/primitive_table.cpp"},
+    {"ui/logo_highlighter.cpp", "word", Kind::NotAKey}, // to, end, .macro: built-in words
     {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0, "core/primitive_table.cpp"},
     {"ui/startup.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
 };

@@ -1,0 +1,156 @@
+// The Set and Bitmap menus of the real frame open the dialogs, and what the dialogs
+// choose runs through the commander: it shows in the history and changes the drawing.
+#include "core/interpreter.h"
+#include "core/run_state.h"
+#include "graphics/active_area.h"
+#include "graphics/turtle_world.h"
+#include "ui/action_registry.h"
+#include "ui/color_dialog.h"
+#include "ui/commander_window.h"
+#include "ui/desktop_host.h"
+#include "ui/desktop_program.h"
+#include "ui/main_frame.h"
+#include "ui/menu_dialogs.h"
+#include "ui/size_dialog.h"
+#include "ui/startup.h"
+#include "ui/status_window.h"
+#include "ui/user_settings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace kestrel;
+
+class FrameDialogsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    DesktopHost host_;
+    ProgramOptions options_;
+    std::unique_ptr<DesktopSession> session_;
+
+    MainFrame& frame() { return session_->frame(); }
+    QString history() { return frame().commander()->history()->toPlainText(); }
+    static void click(QWidget* dialog, const char* name) {
+        auto* button = dialog->findChild<QPushButton*>(name);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+  private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        prepareProgram(options_, host_);
+    }
+    void init() {
+        session_ = std::make_unique<DesktopSession>(host_, options_);
+        QVERIFY(QTest::qWaitForWindowExposed(&frame()));
+        QTest::qWait(20);
+        frame().commander()->clearHistory();
+    }
+    void cleanup() {
+        runTopLevelLine("cs setpc 0 setpensize [1 1]");
+        gFlags.workspaceModified = false;
+        session_.reset();
+    }
+    void cleanupTestCase() { finishProgram(options_); }
+
+    void penColourApplyShowsTheInstructionInTheHistory() {
+        frame().actions().trigger(Command::SetPenColour);
+        QPointer<TColorDialog> dialog =
+            frame().dialogs().colourDialog(MenuDialogs::ColourKind::Pen);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QString("Pen Color"));
+        frame().actions().trigger(Command::SetPenColour); // asked again: the same one
+        QCOMPARE(frame().dialogs().colourDialog(MenuDialogs::ColourKind::Pen), dialog.data());
+
+        QTest::mouseClick(dialog->swatch(4), Qt::LeftButton);
+        click(dialog, "apply");
+        QCOMPARE(history(), QString("SETPENCOLOR [255 0 0]"));
+        QCOMPARE(graphics::turtleWorld().currentPen().colour(), (graphics::Rgb{255, 0, 0}));
+
+        dialog->bar(1)->setValue(128);
+        click(dialog, "ok");
+        QVERIFY(history().endsWith("SETPENCOLOR [255 128 0]"));
+        QTRY_VERIFY(dialog.isNull());
+        QVERIFY(!frame().dialogs().colourDialog(MenuDialogs::ColourKind::Pen));
+    }
+
+    void screenColourAndPenSizeRunTheirInstructions() {
+        frame().actions().trigger(Command::SetScreenColour);
+        TColorDialog* screen = frame().dialogs().colourDialog(MenuDialogs::ColourKind::Screen);
+        QVERIFY(screen);
+        QTest::mouseClick(screen->swatch(2), Qt::LeftButton);
+        click(screen, "ok");
+        QCOMPARE(graphics::turtleWorld().surface().screenColour().rgb, (graphics::Rgb{0, 255, 0}));
+
+        frame().actions().trigger(Command::SetPenSize);
+        TSizeDialog* size = frame().dialogs().sizeDialog();
+        QVERIFY(size);
+        QTest::mouseClick(size->swatch(5), Qt::LeftButton);
+        click(size, "ok");
+        QVERIFY(history().endsWith("SETSCREENCOLOR [0 255 0]\nSETPENSIZE 8"));
+        QCOMPARE(graphics::turtleWorld().currentPen().width, 8);
+    }
+
+    void activeAreaDialogSetsTheArea() {
+        QTimer::singleShot(50, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            modal->findChild<QLineEdit*>("xlow")->setText("-100");
+            modal->findChild<QLineEdit*>("steps")->setText("40");
+            click(modal, "ok");
+        });
+        frame().actions().trigger(Command::BitmapActiveArea);
+        QCOMPARE(graphics::activeArea().xLow, -100);
+        QCOMPARE(graphics::activeArea().stepsPerInch, 40);
+        const StoredActiveArea stored = readActiveArea(UserSettings::forUser(), 1000, 1000);
+        QCOMPARE(stored.xLow, -100);
+        QCOMPARE(stored.stepsPerInch, 40);
+        // The stored area would be every later frame's: the whole surface again.
+        const graphics::Surface& surface = graphics::turtleWorld().surface();
+        writeActiveArea(UserSettings::forUser(),
+                        defaultActiveArea(surface.width(), surface.height()));
+        graphics::resetActiveArea();
+    }
+
+    void statusWindowFollowsWhatTheLinesChange() {
+        CommanderWindow& commander = *frame().commander();
+        commander.executeLine("status");
+        QPointer<CStatusWindow> status = frame().statusWindow();
+        QVERIFY(status && status->isVisible());
+        commander.executeLine("status"); // open already: still the one window
+        QCOMPARE(frame().statusWindow(), status.data());
+        const auto value = [&](const char* name) {
+            return status->findChild<QLabel*>(name)->text();
+        };
+        QCOMPARE(value("contact"), QString("Down"));
+        QCOMPARE(value("palette"), QString("N/A"));
+        commander.executeLine("rt 30 pu setpc [1 2 3] setpensize [5 5] ht");
+        QCOMPARE(value("heading"), QString("30.00"));
+        QCOMPARE(value("contact"), QString("Up"));
+        QCOMPARE(value("penColour"), QString("1,2,3"));
+        QCOMPARE(value("width"), QString("5"));
+        QCOMPARE(value("visibility"), QString("Hidden"));
+        commander.executeLine("pd setheading 0 fd 50");
+        QCOMPARE(value("position"), QString("0,50,0"));
+        QVERIFY(value("memory").endsWith(" Nodes"));
+        commander.executeLine("nostatus");
+        QTRY_VERIFY(status.isNull());
+        QVERIFY(!frame().statusWindow());
+        runTopLevelLine("st");
+    }
+};
+
+QTEST_MAIN(FrameDialogsTest)
+#include "frame_dialogs_test.moc"

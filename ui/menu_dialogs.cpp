@@ -1,0 +1,100 @@
+#include "ui/menu_dialogs.h"
+
+#include "core/texts.h"
+#include "graphics/active_area.h"
+#include "graphics/turtle_world.h"
+#include "ui/active_area_dialog.h"
+#include "ui/color_dialog.h"
+#include "ui/picture_printout.h"
+#include "ui/qt_text.h"
+#include "ui/size_dialog.h"
+#include "ui/user_settings.h"
+
+namespace kestrel {
+
+namespace {
+
+StoredActiveArea currentActiveArea() {
+    const graphics::ActiveArea& a = graphics::activeArea();
+    return {a.xLow, a.xHigh, a.yLow, a.yHigh, a.stepsPerInch};
+}
+
+void makeActive(const StoredActiveArea& area) {
+    graphics::setActiveArea(area.xLow, area.yLow, area.xHigh, area.yHigh);
+    graphics::setStepsPerInch(area.stepsPerInch);
+}
+
+void raise(QWidget* dialog) {
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+} // namespace
+
+MenuDialogs::MenuDialogs(QWidget* frame, CommanderLineRunner run)
+    : frame_(frame), run_(std::move(run)) {}
+
+TColorDialog* MenuDialogs::colourDialog(ColourKind kind) const {
+    return colourDialogs_[int(kind)];
+}
+
+TSizeDialog* MenuDialogs::sizeDialog() const {
+    return sizeDialog_;
+}
+
+void MenuDialogs::openColourDialog(ColourKind kind) {
+    QPointer<TColorDialog>& slot = colourDialogs_[int(kind)];
+    if (slot) return raise(slot);
+    graphics::TurtleWorld& world = graphics::turtleWorld();
+    switch (kind) {
+    case ColourKind::Pen:
+        slot = new TColorDialog(frame_, world.currentPen().colour(), qtText(localise("Pen Color")),
+                                "setpencolor", run_);
+        break;
+    case ColourKind::Flood:
+        slot = new TColorDialog(frame_, world.surface().floodColour().rgb,
+                                qtText(localise("Flood Color")), "setfloodcolor", run_);
+        break;
+    case ColourKind::Screen:
+        slot = new TColorDialog(frame_, world.surface().screenColour().rgb,
+                                qtText(localise("Screen Color")), "setscreencolor", run_);
+        break;
+    }
+    raise(slot);
+}
+
+void MenuDialogs::openSizeDialog() {
+    if (sizeDialog_) return raise(sizeDialog_);
+    const int width = graphics::turtleWorld().currentPen().width;
+    sizeDialog_ = new TSizeDialog(frame_, width, width, run_);
+    raise(sizeDialog_);
+}
+
+void MenuDialogs::chooseActiveArea() {
+    const graphics::Surface& surface = graphics::turtleWorld().surface();
+    const std::optional<StoredActiveArea> area =
+        kestrel::chooseActiveArea(frame_, currentActiveArea(), surface.width(), surface.height());
+    if (!area) return;
+    makeActive(*area);
+    writeActiveArea(UserSettings::forUser(), *area);
+}
+
+void MenuDialogs::printPicture() {
+    printPictureWithDialog(frame_, graphics::turtleWorld().surface(), currentActiveArea(),
+                           UserSettings::forUser());
+}
+
+void MenuDialogs::previewPicture() {
+    kestrel::previewPicture(frame_, graphics::turtleWorld().surface(), currentActiveArea(),
+                            UserSettings::forUser());
+}
+
+void loadStoredActiveArea() {
+    const graphics::Surface& surface = graphics::turtleWorld().surface();
+    const StoredActiveArea area =
+        readActiveArea(UserSettings::forUser(), surface.width(), surface.height());
+    if (isUsableActiveArea(area)) makeActive(area);
+}
+
+} // namespace kestrel
