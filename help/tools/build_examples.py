@@ -9,7 +9,8 @@ of it for the page, otherwise the page shows the bitmap itself. A program that s
 animation NAME.gif in its folder is shown by that animation instead. EXAMPLES/index.txt gives
 each program's title and description ("English | Russian"); index.html shows them in
 English, index-ru.html in Russian. A program that prints (it has NAME.out) is shown by what
-it prints rather than by its picture.
+it prints rather than by its picture. A program that asks with the boxes has its answers in
+NAME.in: the console mode reads them after the program, as a user would type them.
 """
 
 import html
@@ -44,11 +45,22 @@ def needing_device(path):
     return names
 
 
-def make_picture(program, source, outdir, name, convert):
+def console_input(examples, name):
+    """What the console mode reads: the program, then the answers its boxes ask for."""
+    with open(os.path.join(examples, name + ".lgo"), "rb") as code:
+        text = code.read()
+    answers = os.path.join(examples, name + ".in")
+    if os.path.exists(answers):
+        with open(answers, "rb") as lines:
+            text = text.rstrip(b"\n") + b"\n" + lines.read()
+    return text
+
+
+def make_picture(program, examples, outdir, name, convert):
     bitmap = os.path.join(outdir, name + ".bmp")
-    with tempfile.TemporaryDirectory(prefix="kestrel-example-") as folder, \
-            open(source, "rb") as code:
-        subprocess.run([program, "--console", "--picture", bitmap], stdin=code, cwd=folder,
+    with tempfile.TemporaryDirectory(prefix="kestrel-example-") as folder:
+        subprocess.run([program, "--console", "--picture", bitmap],
+                       input=console_input(examples, name), cwd=folder,
                        capture_output=True, timeout=300, check=True)
         # An animation the program saved is the better picture: the page shows it playing.
         animation = os.path.join(folder, name + ".gif")
@@ -92,7 +104,7 @@ def main(argv):
     for name, _, _ in entries:
         source = os.path.join(examples, name + ".lgo")
         shutil.copy(source, outdir)
-        picture = make_picture(program, source, outdir, name, convert)
+        picture = make_picture(program, examples, outdir, name, convert)
         printed = os.path.join(examples, name + ".out")
         if os.path.exists(printed):
             # A program that prints is shown by what it prints; its picture stays beside it.

@@ -5,7 +5,8 @@
 
 Each NAME.lgo must print what NAME.out holds, or nothing when there is no NAME.out (so
 a drawing program is checked to run without an error); the commander's notices
-"NAME defined" are left out. A program whose index entry names a device it needs may
+"NAME defined" are left out, and a program that asks with the boxes reads its answers from
+NAME.in. A program whose index entry names a device it needs may
 instead stop with "Stopping..." where the device is missing (the device's error goes to
 standard error in the console mode). Every program must be listed in index.txt and the other
 way round.
@@ -33,10 +34,10 @@ def main(argv):
     problems += [f"{name}.lgo is not in index.txt" for name in sorted(present - listed)]
     problems += [f"index.txt lists {name}, which has no program" for name in sorted(listed - present)]
     for name in sorted(present):
-        with tempfile.TemporaryDirectory(prefix="kestrel-example-") as folder, \
-                open(os.path.join(examples, name + ".lgo"), "rb") as code:
-            result = subprocess.run([program, "--console"], stdin=code, cwd=folder,
-                                    capture_output=True, timeout=300)
+        with tempfile.TemporaryDirectory(prefix="kestrel-example-") as folder:
+            result = subprocess.run([program, "--console"],
+                                    input=build_examples.console_input(examples, name),
+                                    cwd=folder, capture_output=True, timeout=300)
         output = [line for line in result.stdout.decode("utf-8", "replace").split("\n")
                   if not re.fullmatch(r"\S+ defined", line)]
         expected_path = os.path.join(examples, name + ".out")
