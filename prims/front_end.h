@@ -19,9 +19,17 @@ class WorkspaceFrontEnd {
     // writes the text back to the same path and calls reloadEditorFile. afterFailedLoad
     // marks a copy of a file whose loading ended in an error.
     virtual void openEditor(const std::string& path, bool afterFailedLoad) = 0;
+    // Opens an editor on an ordinary file (windowfileedit): accepting writes the text back
+    // to the file and runs nothing; when that editor window goes, the front end calls
+    // fileEditorClosed.
+    virtual void openFileEditor(const std::string& path) { (void)path; }
     virtual void clearCommanderHistory() {}
     virtual void showWaitCursor(bool shown) { (void)shown; }
 };
+
+// Queues the callback that the last windowfileedit gave, as a callback of kind 3, and
+// runs the queue.
+void fileEditorClosed();
 
 // Null when the front end has none (console mode).
 WorkspaceFrontEnd* workspaceFrontEnd();

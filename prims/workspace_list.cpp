@@ -15,11 +15,14 @@
 #include "core/strings.h"
 #include "core/symbols.h"
 #include "core/texts.h"
+#include "prims/events.h"
 #include "prims/front_end.h"
 #include "prims/readers.h"
 #include "prims/streams.h"
 #include "prims/workspace.h"
 
+#include <cerrno>
+#include <optional>
 #include <vector>
 
 namespace kestrel {
@@ -282,7 +285,44 @@ NodeRef primEdit(NodeRef inputs) {
     return gUnbound;
 }
 
+// One for the whole program; a later windowfileedit replaces it.
+std::string& fileEditorCallback() {
+    static std::string callback;
+    return callback;
+}
+
+// windowfileedit file callback: the editor opens on an ordinary file, written first with
+// one empty line when it is missing or empty.
+NodeRef primWindowfileedit(NodeRef inputs) {
+    NodeRef name = inputAt(inputs, 0);
+    if (!namesFile(name)) return raiseFileError(localise("Could not open file"));
+    const std::string path = toUtf8(formatToText(name));
+    int systemError = 0;
+    const std::optional<std::string> text = readSourceFile(path, &systemError);
+    if (!text && systemError != ENOENT)
+        return raiseFileError(localise("Could not open file"), systemError);
+    if ((!text || text->empty()) && !replaceFileContents(path, "\n"))
+        return raiseFileError(localise("Could not open file"), errno);
+    fileEditorCallback() = formatToText(inputAt(inputs, 1));
+    WorkspaceFrontEnd* frontEnd = workspaceFrontEnd();
+    if (!frontEnd) {
+        host().showMessageBox(localise("Information"),
+                              formatText(localise("No editor is available in console mode. The "
+                                                  "file to edit is %t"),
+                                         {}, {fromUtf8(path)}));
+        return gUnbound;
+    }
+    frontEnd->openFileEditor(path);
+    return gUnbound;
+}
+
 } // namespace
+
+void fileEditorClosed() {
+    // Queued and drained at once, as a window event's callback is.
+    enqueueCallback(CallKind::Callback, fileEditorCallback());
+    drainCallQueue();
+}
 
 bool writeWorkspaceFile(const std::string& path) {
     // The clipboard opens only for plain writing, not for a workspace.
@@ -332,6 +372,7 @@ void registerWorkspaceListing() {
     bindPrimitive("pot", primPot);
     bindPrimitive("save", primSave);
     bindPrimitive("edit", primEdit);
+    bindPrimitive("windowfileedit", primWindowfileedit);
     bindPrimitive("ed", primEdit);
 }
 

@@ -583,6 +583,8 @@ static const TextPair kRussianTexts[] = {
     {"Could not create editor file", "Не удалось создать файл редактора"},
     {"No editor is available in console mode. The definitions to edit were written to %t",
      "В режиме консоли редактора нет. Определения для правки записаны в %t"},
+    {"No editor is available in console mode. The file to edit is %t",
+     "В режиме консоли редактора нет. Файл для правки: %t"},
     {"Information", "Информация"},
     {"Did you know you have an edit session running?\n\nAny changes in this edit session are not "
      "being saved.",

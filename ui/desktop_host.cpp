@@ -251,6 +251,12 @@ void DesktopHost::openEditor(const std::string& path, bool afterFailedLoad) {
     PlainEditor::open(frame_, path, afterFailedLoad);
 }
 
+void DesktopHost::openFileEditor(const std::string& path) {
+    if (!frame_) return;
+    frame_->commander()->clearReturnFocus();
+    PlainEditor::openFile(frame_, path);
+}
+
 void DesktopHost::clearCommanderHistory() {
     if (frame_) frame_->commander()->clearHistory();
 }

@@ -52,6 +52,7 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     // WorkspaceFrontEnd
     bool editorIsOpen() override;
     void openEditor(const std::string& path, bool afterFailedLoad) override;
+    void openFileEditor(const std::string& path) override;
     void clearCommanderHistory() override;
     void showWaitCursor(bool shown) override;
 

@@ -1,6 +1,7 @@
 #include "ui/plain_editor.h"
 
 #include "core/texts.h"
+#include "prims/front_end.h"
 #include "prims/workspace.h"
 #include "ui/logo_highlighter.h"
 #include "ui/qt_text.h"
@@ -20,8 +21,8 @@ int gOpenEditors = 0;
 
 } // namespace
 
-PlainEditor::PlainEditor(QWidget* owner, std::string path)
-    : QDialog(owner), path_(std::move(path)) {
+PlainEditor::PlainEditor(QWidget* owner, std::string path, bool ordinaryFile)
+    : QDialog(owner), path_(std::move(path)), ordinaryFile_(ordinaryFile) {
     setObjectName("editor");
     setWindowTitle(qtText(localise("Editor")));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +45,15 @@ PlainEditor::PlainEditor(QWidget* owner, std::string path)
 }
 
 void PlainEditor::open(QWidget* owner, const std::string& path, bool) {
-    auto* editor = new PlainEditor(owner, path);
+    auto* editor = new PlainEditor(owner, path, false);
+    editor->show();
+    editor->activateWindow();
+}
+
+void PlainEditor::openFile(QWidget* owner, const std::string& path) {
+    auto* editor = new PlainEditor(owner, path, true);
+    editor->setWindowTitle(QString::fromStdString(path));
+    connect(editor, &QDialog::finished, [] { fileEditorClosed(); });
     editor->show();
     editor->activateWindow();
 }
@@ -59,6 +68,10 @@ void PlainEditor::accept() {
                              std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
         QMessageBox::warning(this, qtText(localise("Error")),
                              qtText(localise("Could not create editor file")));
+        return;
+    }
+    if (ordinaryFile_) {
+        QDialog::accept();
         return;
     }
     bool failed = false;

@@ -16,6 +16,9 @@ namespace kestrel {
 class PlainEditor final : public QDialog {
   public:
     static void open(QWidget* owner, const std::string& path, bool afterFailedLoad);
+    // An ordinary file (windowfileedit): accepting writes it and runs nothing; closing
+    // queues the program's file-editor callback.
+    static void openFile(QWidget* owner, const std::string& path);
     static int openCount();
 
   protected:
@@ -25,9 +28,10 @@ class PlainEditor final : public QDialog {
     void done(int result) override;
 
   private:
-    PlainEditor(QWidget* owner, std::string path);
+    PlainEditor(QWidget* owner, std::string path, bool ordinaryFile);
 
     std::string path_;
+    bool ordinaryFile_ = false;
     QPlainTextEdit* text_ = nullptr;
 };
 

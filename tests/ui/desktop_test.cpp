@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -277,6 +278,24 @@ class DesktopTest : public QObject {
         type("nobitmapturtle");
         QCOMPARE(redNear(200, 0), 0);
         type("setturtle 0 setpensize [1 1] setpc [0 0 0]");
+    }
+
+    void windowfileeditEditsAFileAndRunsItsCallbackWhenClosed() {
+        const QString path = files_.filePath("notes.txt");
+        type(QString("windowfileedit \"%1 [print \"closed]").arg(path));
+        QWidget* editor = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "editor" && w->isVisible()) editor = w;
+        QVERIFY(editor);
+        auto* text = editor->findChild<QPlainTextEdit*>("editorText");
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), QString("\n"));
+        text->setPlainText("first line\n");
+        QVERIFY(QMetaObject::invokeMethod(editor, "accept"));
+        QTRY_VERIFY2(history().endsWith("closed"), qPrintable(history()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("first line\n"));
     }
 
     void closingUnmodifiedClosesAtOnce() { QVERIFY(frame().close()); }
