@@ -1,6 +1,6 @@
 // Micro-benchmarks of the interpreter's spine: node allocation, interning, parsing with
 // tree building, the cost of one primitive call and one user procedure call; and of the
-// raster engine: line drawing and flood fill.
+// raster engine: line drawing, flood fill and polygon fill.
 #include "core/interpreter.h"
 #include "core/node.h"
 #include "core/parser.h"
@@ -11,6 +11,7 @@
 #include "graphics/fill.h"
 #include "graphics/line.h"
 #include "graphics/perspective_solid.h"
+#include "graphics/shapes.h"
 #include "graphics/surface.h"
 #include "prims/primitives.h"
 
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace kestrel {
 namespace {
@@ -138,6 +140,27 @@ void FloodFill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(FloodFill)->Unit(benchmark::kMillisecond);
+
+// Filling a regular polygon of N sides, 800 pixels across, alternating two colours: the
+// scan's cost per row should follow the sides crossing the row, not N.
+void PolygonFill(benchmark::State& state) {
+    graphics::Picture picture(1000, 1000, graphics::kWhite);
+    const auto sides = static_cast<std::size_t>(state.range(0));
+    std::vector<graphics::PixelPoint> vertices(sides);
+    for (std::size_t i = 0; i < sides; ++i) {
+        const double angle =
+            6.283185307179586 * static_cast<double>(i) / static_cast<double>(sides);
+        vertices[i] = {static_cast<std::int64_t>(500 + 400 * std::cos(angle)),
+                       static_cast<std::int64_t>(500 + 400 * std::sin(angle))};
+    }
+    bool dark = false;
+    for (auto _ : state) {
+        dark = !dark;
+        graphics::fillPolygon(picture, vertices, dark ? graphics::kBlack : graphics::kWhite);
+        benchmark::DoNotOptimize(picture.row(500));
+    }
+}
+BENCHMARK(PolygonFill)->Arg(4)->Arg(64)->Arg(1024);
 
 // The perspective engine looking from the default eye at the origin.
 graphics::TurtleState turtleAt(double x, double y, double z) {

@@ -2,7 +2,7 @@
 //
 // After each top-level line the node memory is walked (the free list and the count of
 // nodes in use must agree); every answer of a primitive's shortcut is computed again by
-// the full primitive, and the two must be the same value; and the control and binding
+// the full primitive, and the two must be the same value; and the control, binding and value
 // stacks move to new storage on their pushes, so that a pointer kept into them across a
 // push reads freed memory. A failed check says what failed on standard error and aborts,
 // which fails the test that ran into it. Without the switch every check is an empty

@@ -203,7 +203,7 @@ class BindingStack {
     }
     // Binds the name to `value`, whose reference passes to the variable; the variable's
     // own reference to its old value passes to the stack, so nothing is counted. False as
-    // for push; the binding is made all the same.
+    // for push.
     KESTREL_HOT bool pushMoving(NodeRef name, NodeRef value) {
         if (size_ == capacity_ && !grow()) {
             setValue(name, value);
@@ -815,10 +815,11 @@ KESTREL_HOT std::uint32_t evaluateExpression(Run&) {
     return label;
 }
 
-// A call of a user procedure with up to this many simple inputs binds them straight from
-// where they were computed, without an input list.
+// A call of up to this many inputs is applied from where they were computed; more go
+// into an input list.
 constexpr int kMaxDirectInputs = 4;
 
+// True when the list has no more than n elements, found without walking past n.
 KESTREL_HOT bool atMost(NodeRef list, int n) {
     for (; list; list = rest(list))
         if (n-- == 0) return false;
@@ -911,6 +912,17 @@ KESTREL_HOT std::uint32_t callWithSimpleInputs(Run&, NodeRef expressions) {
     return applyToValues(in, count);
 }
 
+// The tail flag (-1…1), what the context expects (0…5) and the last test (-1…1) in one
+// control-stack entry.
+KESTREL_HOT std::int32_t packedSmallState() {
+    return (r.tailFlag + 1) | (int(r.valueStatus) << 2) | ((r.testValue + 1) << 5);
+}
+KESTREL_HOT void unpackSmallState(std::int32_t packed) {
+    r.tailFlag = (packed & 3) - 1;
+    r.valueStatus = ValueStatus((packed >> 2) & 7);
+    r.testValue = ((packed >> 5) & 3) - 1;
+}
+
 // Starts collecting the inputs of a call: all at once when they are simple, else one by one.
 KESTREL_HOT std::uint32_t startInputs(Run& run) {
     std::uint32_t label = LabelCollectInputs;
@@ -929,10 +941,8 @@ KESTREL_HOT std::uint32_t startInputs(Run& run) {
         }
         return label;
     }
-    run.stack.pushInt(r.tailFlag);
+    run.stack.pushInt(packedSmallState());
     run.stack.pushInt(std::int32_t(r.frameMark));
-    run.stack.pushInt(int(r.valueStatus));
-    run.stack.pushInt(r.testValue);
     run.stack.save(r.contextName, r.contextProcedure);
     run.stack.save(r.contextLine, r.missingOutputCallee);
     run.stack.pushInt(std::int32_t(values.size()));
@@ -1009,10 +1019,8 @@ KESTREL_HOT std::uint32_t inputsDone(Run& run) {
     const std::size_t base = std::size_t(run.stack.popInt());
     run.stack.restore(r.contextLine, r.missingOutputCallee);
     run.stack.restore(r.contextName, r.contextProcedure);
-    r.testValue = run.stack.popInt();
-    r.valueStatus = ValueStatus(run.stack.popInt());
     r.frameMark = BindingMark(run.stack.popInt());
-    r.tailFlag = run.stack.popInt();
+    unpackSmallState(run.stack.popInt());
     if (throwing()) {
         values.drop(base);
         set(r.value, gUnbound);

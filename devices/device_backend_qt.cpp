@@ -17,8 +17,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
-
 namespace {
 
 const KestrelDeviceHost* gHost = nullptr;
@@ -59,12 +57,7 @@ char gProgramName[] = "kestrel";
 char* gArgv[] = {gProgramName, nullptr};
 
 void startLoop() {
-    if (!QCoreApplication::instance()) {
-        new QCoreApplication(gArgc, gArgv);
-        // The application object takes the user's locale; the interpreter reads and
-        // writes numbers with a decimal point whatever the locale.
-        std::setlocale(LC_NUMERIC, "C");
-    }
+    if (!QCoreApplication::instance()) new QCoreApplication(gArgc, gArgv);
     if (!gPostTarget) gPostTarget = new PostTarget;
 }
 

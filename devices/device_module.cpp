@@ -55,10 +55,6 @@ const KestrelDeviceBackend* deviceBackend() {
     return gBackend;
 }
 
-const KestrelDeviceBackend* loadedDeviceBackend() {
-    return gBackend;
-}
-
 NodeRef deviceModuleMissing() {
     return reportErrorAndStop(localise("Error"), localise("The device module is missing"));
 }

@@ -25,11 +25,9 @@ inline void* targetOf(DeviceTarget& target) {
     return &target;
 }
 
-// The loaded module (its loop is started by ensureEventLoop); null when the module is missing or of
-// another version.
+// The loaded module (ensureEventLoop starts its loop); null when the module is missing,
+// does not load or is of another version. Tried once.
 const KestrelDeviceBackend* deviceBackend();
-// The module, if a device has loaded it already; never loads it.
-const KestrelDeviceBackend* loadedDeviceBackend();
 // Tells the user the module is missing and stops the program; returns Unbound.
 NodeRef deviceModuleMissing();
 

@@ -5,6 +5,7 @@
 #include "prims/events.h"
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <thread>
 
@@ -61,6 +62,9 @@ bool ensureEventLoop() {
     // The application object that label fonts can use as well, else a plain one.
     graphics::makeTextApplication();
     backend->startLoop();
+    // The application object takes the user's locale, also in the middle of a line; the
+    // interpreter reads and writes numbers with a decimal point whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
     gLoop = backend;
     return true;
 }

@@ -49,6 +49,8 @@ class Surface {
     // One pen segment between two surface points; counted for the status window.
     void drawSegment(SurfacePoint from, SurfacePoint to, const PenState& pen);
     std::int64_t segmentCount() const { return segments_; }
+    // A commander line starts the count again.
+    void resetSegmentCount() { segments_ = 0; }
     void setPixel(PixelPoint p, Rgb colour);
     // Flood fill with the flood colour: of the seed's area, or up to the border colour.
     FillResult fill(PixelPoint seed, std::optional<Rgb> border);

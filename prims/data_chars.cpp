@@ -49,11 +49,16 @@ NodeRef primBackslashedp(NodeRef inputs) {
 
 // A code that is itself a protection code stands for itself, so it must not be marked as
 // protected text.
-NodeRef primChar(NodeRef inputs) {
-    std::optional<std::int32_t> code = readIntegerInRange(inputAt(inputs, 0), 0, 255);
-    if (!code) return gUnbound;
-    char c = char(*code);
+// Only the low 8 bits of the code name the character, so `char 321` is A.
+NodeRef charWord(std::int32_t code) {
+    const char c = char(code & 0xFF);
     return makeString(&c, 1, isProtected((unsigned char)c) ? PlainString : EscapedString);
+}
+
+NodeRef primChar(NodeRef inputs) {
+    std::optional<std::int32_t> code = readNonNegativeInteger(inputAt(inputs, 0));
+    if (!code) return gUnbound;
+    return charWord(*code);
 }
 
 // ascii of a one-character word and char of a code, without an input list.
@@ -66,9 +71,8 @@ bool asciiOfCharacter(NodeRef v, NodeRef& result) {
 }
 
 bool charOfCode(NodeRef v, NodeRef& result) {
-    if (nodeType(v) != Integer || integerValue(v) < 0 || integerValue(v) > 255) return false;
-    const char c = char(integerValue(v));
-    result = makeString(&c, 1, isProtected((unsigned char)c) ? PlainString : EscapedString);
+    if (nodeType(v) != Integer || integerValue(v) < 0) return false;
+    result = charWord(integerValue(v));
     return true;
 }
 

@@ -384,6 +384,7 @@ void CommanderWindow::executeLine(const std::string& text) {
     if (OutputSink* dribble = dribbleSink()) dribble->write(text + "\n");
     gErractGuard = false;
     callCount() = 0;
+    graphics::turtleWorld().surface().resetSegmentCount();
     runTopLevelLine(text);
     flushConsole();
     if (onLineDone) onLineDone();

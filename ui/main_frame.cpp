@@ -150,11 +150,10 @@ void MainFrame::setupFileMenu() {
     addItem(menu, actions_.add(Command::FileSaveAs, qtText(localise("Save &As...")),
                                [this] { saveWorkspaceAs(); }));
     menu->addSeparator();
-    // The procedure dialogs arrive with the editors.
-    addItem(menu, actions_.add(Command::FileEdit, qtText(localise("&Edit...")), [] {
-    }))->setEnabled(false);
-    addItem(menu, actions_.add(Command::FileErase, qtText(localise("E&rase...")), [] {
-    }))->setEnabled(false);
+    addItem(menu, actions_.add(Command::FileEdit, qtText(localise("&Edit...")),
+                               [this] { dialogs_->chooseProcedures("edit"); }));
+    addItem(menu, actions_.add(Command::FileErase, qtText(localise("E&rase...")),
+                               [this] { dialogs_->chooseProcedures("erase"); }));
     menu->addSeparator();
     addItem(menu,
             actions_.add(Command::FileExit, qtText(localise("E&xit")), [this] { exitCommand(); }));

@@ -7,6 +7,7 @@
 #include "ui/color_dialog.h"
 #include "ui/picture_printout.h"
 #include "ui/qt_text.h"
+#include "ui/select_procedure_dialog.h"
 #include "ui/size_dialog.h"
 #include "ui/user_settings.h"
 
@@ -78,6 +79,11 @@ void MenuDialogs::chooseActiveArea() {
     if (!area) return;
     makeActive(*area);
     writeActiveArea(UserSettings::forUser(), *area);
+}
+
+void MenuDialogs::chooseProcedures(const char* primitive) {
+    CSelectProcedureWindow dialog(frame_, primitive, run_);
+    dialog.exec();
 }
 
 void MenuDialogs::printPicture() {

@@ -26,6 +26,8 @@ class MenuDialogs {
     void openColourDialog(ColourKind kind);
     void openSizeDialog();
     void chooseActiveArea();
+    // The Edit or Erase procedure dialog (primitive "edit" or "erase"), modal.
+    void chooseProcedures(const char* primitive);
     void printPicture();
     void previewPicture();
 

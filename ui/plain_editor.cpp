@@ -67,6 +67,17 @@ void PlainEditor::accept() {
     QDialog::accept();
 }
 
+void PlainEditor::reject() {
+    if (text_->document()->isModified()) {
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            this, qtText(localise("Editor")),
+            qtText(localise("The text has changed. Close the editor and lose the changes?")),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+    }
+    QDialog::reject();
+}
+
 void PlainEditor::done(int result) {
     if (isVisible()) --gOpenEditors;
     QDialog::done(result);

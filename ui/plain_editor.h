@@ -20,6 +20,8 @@ class PlainEditor final : public QDialog {
 
   protected:
     void accept() override;
+    // Cancel, Escape and the window's close: with changes not yet accepted, asks first.
+    void reject() override;
     void done(int result) override;
 
   private:

@@ -1,6 +1,9 @@
 #include "ui/screen_window.h"
 
+#include "core/host.h"
 #include "core/run_state.h"
+#include "core/texts.h"
+#include "graphics/bitmaps.h"
 #include "graphics/turtle_world.h"
 #include "prims/events.h"
 #include "ui/key_codes.h"
@@ -16,13 +19,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace kestrel {
-
-std::function<void(QPainter&, int, double, QPoint)> ScreenWindow::pictureTurtlePainter;
 
 namespace {
 
@@ -53,7 +55,36 @@ QImage pictureImage(const graphics::Picture& picture) {
                   picture.height(), picture.width() * 4, QImage::Format_RGB32);
 }
 
+// The box and the Halt wait until painting is over: a modal box inside a paint event
+// would paint the window again from within its own paint.
+void reportTurtleWithoutPicture(int n) {
+    QTimer::singleShot(0, [n] {
+        std::string text = localise("Turtle %d has no picture, will Halt");
+        if (const auto at = text.find("%d"); at != std::string::npos)
+            text = text.substr(0, at) + std::to_string(n) + text.substr(at + 2);
+        host().showMessageBox(localise("Error"), text);
+        host().requestHalt();
+    });
+}
+
+// A picture turtle: its slot's bitmap combined with the picture under it, stretched by
+// the zoom like the picture itself.
+void paintPictureTurtleOnScreen(QPainter& painter, int n, double zoom, QPoint offset) {
+    graphics::PictureTurtleImage image;
+    using Outcome = graphics::BitmapStore::PaintOutcome;
+    const Outcome outcome =
+        graphics::bitmapStore().paintPictureTurtle(graphics::turtleWorld(), n, image);
+    if (outcome == Outcome::NoPicture) reportTurtleWithoutPicture(n);
+    if (outcome != Outcome::Painted) return;
+    const QRectF target(image.topLeft.x * zoom + offset.x(), image.topLeft.y * zoom + offset.y(),
+                        image.pixels.width() * zoom, image.pixels.height() * zoom);
+    painter.drawImage(target, pictureImage(image.pixels));
+}
+
 } // namespace
+
+std::function<void(QPainter&, int, double, QPoint)> ScreenWindow::pictureTurtlePainter =
+    paintPictureTurtleOnScreen;
 
 ScreenWindow::ScreenWindow(bool fitMode, QWidget* parent)
     : QAbstractScrollArea(parent), fitMode_(fitMode) {

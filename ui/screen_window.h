@@ -48,8 +48,8 @@ class ScreenWindow final : public QAbstractScrollArea, public graphics::SurfaceV
     std::function<void(QKeyEvent*)> onTypingKey;
     // A value the status window shows changed.
     std::function<void(graphics::StatusItem)> onStatusChanged;
-    // Paints a picture turtle (number, zoom, the picture's offset in the window); until
-    // one is installed picture turtles are drawn as their shape.
+    // Paints a picture turtle (number, zoom, the picture's offset in the window); a test
+    // may replace it. Without one picture turtles are drawn as their shape.
     static std::function<void(QPainter&, int, double, QPoint)> pictureTurtlePainter;
 
     // SurfaceView

@@ -4,13 +4,16 @@
 #include "ui/logo_highlighter.h"
 #include "ui/plain_editor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 using namespace kestrel;
 
@@ -108,6 +111,21 @@ class ColouringTest : public QObject {
         QVERIFY(seen(LogoHighlighter::colourOf(LogoHighlighter::Number)));
         QVERIFY(seen(LogoHighlighter::colourOf(LogoHighlighter::Procedure)));
         QVERIFY(seen(Qt::white));
+    }
+    // Changes not yet accepted are never lost without a question.
+    void closingWithChangesAsks() {
+        QWidget* editor = text_->window();
+        text_->document()->setModified(true);
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            QTimer::singleShot(0, [answer] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                box->button(answer)->click();
+            });
+            QMetaObject::invokeMethod(editor, "reject");
+            QCOMPARE(editor->isVisible(), answer == QMessageBox::No);
+            if (answer == QMessageBox::No) QVERIFY(text_->toPlainText().startsWith("to square"));
+        }
     }
 };
 

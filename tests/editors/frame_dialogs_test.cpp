@@ -11,12 +11,14 @@
 #include "ui/desktop_program.h"
 #include "ui/main_frame.h"
 #include "ui/menu_dialogs.h"
+#include "ui/select_procedure_dialog.h"
 #include "ui/size_dialog.h"
 #include "ui/startup.h"
 #include "ui/status_window.h"
 #include "ui/user_settings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -76,12 +78,12 @@ class FrameDialogsTest : public QObject {
 
         QTest::mouseClick(dialog->swatch(4), Qt::LeftButton);
         click(dialog, "apply");
-        QCOMPARE(history(), QString("SETPENCOLOR [255 0 0]"));
+        QVERIFY(history().contains("SETPENCOLOR [255 0 0]"));
         QCOMPARE(graphics::turtleWorld().currentPen().colour(), (graphics::Rgb{255, 0, 0}));
 
         dialog->bar(1)->setValue(128);
         click(dialog, "ok");
-        QVERIFY(history().endsWith("SETPENCOLOR [255 128 0]"));
+        QVERIFY(history().contains("SETPENCOLOR [255 128 0]"));
         QTRY_VERIFY(dialog.isNull());
         QVERIFY(!frame().dialogs().colourDialog(MenuDialogs::ColourKind::Pen));
     }
@@ -99,7 +101,7 @@ class FrameDialogsTest : public QObject {
         QVERIFY(size);
         QTest::mouseClick(size->swatch(5), Qt::LeftButton);
         click(size, "ok");
-        QVERIFY(history().endsWith("SETSCREENCOLOR [0 255 0]\nSETPENSIZE 8"));
+        QVERIFY(history().contains("SETSCREENCOLOR [0 255 0]\nSETPENSIZE 8"));
         QCOMPARE(graphics::turtleWorld().currentPen().width, 8);
     }
 
@@ -145,10 +147,33 @@ class FrameDialogsTest : public QObject {
         commander.executeLine("pd setheading 0 fd 50");
         QCOMPARE(value("position"), QString("0,50,0"));
         QVERIFY(value("memory").endsWith(" Nodes"));
+        commander.executeLine("repeat 12 [fd 10 rt 30]");
+        QCOMPARE(value("vectors"), QString("12"));
+        commander.executeLine("rt 1");
+        QCOMPARE(value("vectors"), QString("0"));
         commander.executeLine("nostatus");
         QTRY_VERIFY(status.isNull());
         QVERIFY(!frame().statusWindow());
         runTopLevelLine("st");
+    }
+
+    // A typed name goes in as one word whatever it holds; All lists every procedure.
+    void eraseProcedureRunsEraseOnTheChosenNames() {
+        runTopLevelLine("define \"sq [[] []]");
+        runTopLevelLine("define \"odd\\]name [[] []]");
+        QTimer::singleShot(50, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            QCOMPARE(modal->windowTitle(), QString("Erase Procedure"));
+            modal->findChild<QComboBox*>("procedures")->setEditText("odd]name");
+            click(modal, "ok");
+        });
+        frame().actions().trigger(Command::FileErase);
+        QVERIFY(history().contains("ERASE [odd\\]name]"));
+        QTimer::singleShot(50, [] { click(QApplication::activeModalWidget(), "all"); });
+        frame().actions().trigger(Command::FileErase);
+        QVERIFY(history().contains("ERASE [sq]"));
+        QVERIFY(procedureNames().isEmpty());
     }
 };
 

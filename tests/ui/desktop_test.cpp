@@ -253,6 +253,32 @@ class DesktopTest : public QObject {
         QCOMPARE(shown.pixelColor(onLine + QPoint(20, 0)), QColor(Qt::white));
     }
 
+    void aPictureTurtleShowsItsBitmapOnTheScreen() {
+        const auto redNear = [this](int x, int y) {
+            QTest::qWait(100);
+            const QImage shown = frame().screen()->viewport()->grab().toImage();
+            const graphics::Surface& surface = graphics::turtleWorld().surface();
+            const QPoint at(surface.centreX() + x - surface.scrollX(),
+                            surface.centreY() - y - surface.scrollY());
+            int red = 0;
+            for (int dy = -40; dy <= 40; ++dy)
+                for (int dx = -40; dx <= 40; ++dx)
+                    if (shown.valid(at + QPoint(dx, dy)) &&
+                        shown.pixelColor(at + QPoint(dx, dy)) == QColor(Qt::red))
+                        ++red;
+            return red;
+        };
+        type("cs setpc [255 0 0] setpensize [20 20] fd 20 setbitindex 1 bitcut 20 20 cs");
+        type("setturtle 1 pu setxy 200 0");
+        QCOMPARE(redNear(200, 0), 0);
+        type("bitmapturtle");
+        const int shownRed = redNear(200, 0);
+        QVERIFY2(shownRed > 20, qPrintable(QString::number(shownRed)));
+        type("nobitmapturtle");
+        QCOMPARE(redNear(200, 0), 0);
+        type("setturtle 0 setpensize [1 1] setpc [0 0 0]");
+    }
+
     void closingUnmodifiedClosesAtOnce() { QVERIFY(frame().close()); }
 
     void cancelInTheSaveQuestionKeepsTheProgramOpen() {
