@@ -120,9 +120,8 @@ bool putImage(GifFileType* gif, const IndexedImage& image, const ColorMapObject*
 
 // 1.-8. A whole file for the image: header, logical screen with the global table, the
 // loop count, the graphic control, the image and the trailer.
-std::optional<std::vector<std::uint8_t>> encodeWhole(const IndexedImage& image,
-                                                     const GifFrameOptions& options,
-                                                     bool localTable) {
+std::optional<std::vector<std::uint8_t>>
+encodeWhole(const IndexedImage& image, const GifFrameOptions& options, bool localTable) {
     std::vector<std::uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendBytes, &error);

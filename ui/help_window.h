@@ -28,8 +28,7 @@ class HelpWindow : public QWidget {
     static bool showTutorial(QWidget* owner);
     // A page or a help folder of ours (`winhelp`) in the same window; false when it is
     // neither.
-    static bool showFile(QWidget* owner, const std::filesystem::path& file,
-                         const QString& keyword);
+    static bool showFile(QWidget* owner, const std::filesystem::path& file, const QString& keyword);
     // The window if one is open, for tests.
     static HelpWindow* current();
 

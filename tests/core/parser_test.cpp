@@ -1,7 +1,7 @@
 #include "core/errors.h"
-#include "core/run_state.h"
 #include "core/parser.h"
 #include "core/printer.h"
+#include "core/run_state.h"
 #include "core/strings.h"
 #include "interpreter_fixture.h"
 
