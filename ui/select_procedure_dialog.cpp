@@ -65,15 +65,22 @@ CSelectProcedureWindow::CSelectProcedureWindow(QWidget* parent, const char* prim
 void CSelectProcedureWindow::chooseTyped() {
     const std::string name = codePageText(names_->currentText().trimmed());
     accept();
-    if (!name.empty()) runOn("[" + escapedWord(name) + "]");
+    // Appended piece by piece: GCC 12 wrongly warns that "[" + text may overlap.
+    if (name.empty()) return;
+    std::string list = "[";
+    list += escapedWord(name);
+    list += ']';
+    runOn(list);
 }
 
 void CSelectProcedureWindow::chooseAll() {
     accept();
     if (procedures_.isEmpty()) return;
     std::string list = "[";
-    for (const QString& name : procedures_)
-        list += (list.size() > 1 ? " " : "") + escapedWord(codePageText(name));
+    for (const QString& name : procedures_) {
+        if (list.size() > 1) list += ' ';
+        list += escapedWord(codePageText(name));
+    }
     runOn(list + "]");
 }
 
