@@ -188,6 +188,9 @@ NodeRef titleLineWord(NodeRef line, NodeRef tokens) {
 NodeRef primTo(NodeRef tokens, bool macro) {
     NodeRef titleLine = evaluatorCurrentLine();
     if (currentProcedureName()) return raiseError(ErrorKind::ToInsideProcedure, kNil);
+    // A stop noticed while the line was being split leaves its tokens cut short: the
+    // stop, not a missing input, is what the user must see.
+    if (stopState() != StopState::Running) return gUnbound;
     if (!tokens) return raiseError(ErrorKind::NotEnoughInputs, evaluatorCurrentName());
     NodeRef name = first(tokens);
     if (nodeType(name) != CaseWord) return raiseError(ErrorKind::BadInput, name);
