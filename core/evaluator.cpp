@@ -64,6 +64,19 @@ std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
 
 // ---- the control stack --------------------------------------------------------------
 
+// Copies a stack's entries to new storage and poisons and frees the old, so that a
+// pointer kept into a stack across a push is caught (the debug build's check). The old
+// storage stays when no new block can be had.
+template <typename Entry>
+void moveToNewStorage(Entry*& data, std::size_t size, std::size_t capacity) {
+    auto* moved = static_cast<Entry*>(std::malloc(capacity * sizeof(Entry)));
+    if (!moved) return;
+    std::memcpy(moved, data, size * sizeof(Entry));
+    std::memset(data, 0xdd, size * sizeof(Entry));
+    std::free(data);
+    data = moved;
+}
+
 // Saved registers and resume points of every run, innermost run on top. An entry holds
 // two counted node references, or a raw integer (second slot kRawEntry). The stack
 // counts against the node budget, so a recursion that never ends runs out of memory as
@@ -96,16 +109,7 @@ class ControlEntries {
     }
 
   private:
-    // Copies the entries to new storage and frees the old (the debug build's check that
-    // nothing keeps a pointer into the stack across a push).
-    void move() {
-        auto* data = static_cast<StackEntry*>(std::malloc(capacity_ * sizeof(StackEntry)));
-        if (!data) return;
-        std::memcpy(data, data_, size_ * sizeof(StackEntry));
-        std::memset(data_, 0xdd, size_ * sizeof(StackEntry));
-        std::free(data_);
-        data_ = data;
-    }
+    void move() { moveToNewStorage(data_, size_, capacity_); }
     void grow() {
         if (!data_) limit_ = controlStackLimit();
         std::size_t capacity = capacity_ ? capacity_ * 2 : 4096;
@@ -229,15 +233,7 @@ class BindingStack {
     }
 
   private:
-    // As ControlEntries::move.
-    void move() {
-        auto* data = static_cast<Binding*>(std::malloc(capacity_ * sizeof(Binding)));
-        if (!data) return;
-        std::memcpy(data, data_, size_ * sizeof(Binding));
-        std::memset(data_, 0xdd, size_ * sizeof(Binding));
-        std::free(data_);
-        data_ = data;
-    }
+    void move() { moveToNewStorage(data_, size_, capacity_); }
     bool grow() {
         if (!data_) limit_ = controlStackLimit();
         std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -288,15 +284,7 @@ class ValueStack {
     }
 
   private:
-    // As ControlEntries::move.
-    void move() {
-        auto* data = static_cast<NodeRef*>(std::malloc(capacity_ * sizeof(NodeRef)));
-        if (!data) return;
-        std::memcpy(data, data_, size_ * sizeof(NodeRef));
-        std::memset(data_, 0xdd, size_ * sizeof(NodeRef));
-        std::free(data_);
-        data_ = data;
-    }
+    void move() { moveToNewStorage(data_, size_, capacity_); }
     bool grow() {
         std::size_t capacity = capacity_ ? capacity_ * 2 : 256;
         auto* data = static_cast<NodeRef*>(std::realloc(data_, capacity * sizeof(NodeRef)));

@@ -2,15 +2,14 @@
 
 #include "core/texts.h"
 #include "graphics/colours.h"
+#include "ui/dialog_buttons.h"
 #include "ui/qt_text.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -83,21 +82,7 @@ void TColorDialog::setupLayout(const QString& caption) {
     bars->addWidget(sample_, 0, 2, 3, 1);
     layout->addLayout(bars);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(qtText(localise("&OK")), QDialogButtonBox::AcceptRole);
-    buttons->addButton(qtText(localise("&Cancel")), QDialogButtonBox::RejectRole);
-    QPushButton* applyButton =
-        buttons->addButton(qtText(localise("&Apply")), QDialogButtonBox::ApplyRole);
-    ok->setObjectName("ok");
-    applyButton->setObjectName("apply");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        apply();
-        close();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
-    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
-    layout->addWidget(buttons);
+    addOkCancelApplyButtons(this, layout, [this] { apply(); });
 }
 
 void TColorDialog::takeSwatch(int number) {

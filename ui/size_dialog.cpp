@@ -1,14 +1,13 @@
 #include "ui/size_dialog.h"
 
 #include "core/texts.h"
+#include "ui/dialog_buttons.h"
 #include "ui/qt_text.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -77,21 +76,7 @@ void TSizeDialog::setupLayout() {
     barRow->addWidget(sample_, 0, 1, 2, 1);
     layout->addLayout(barRow);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(qtText(localise("&OK")), QDialogButtonBox::AcceptRole);
-    buttons->addButton(qtText(localise("&Cancel")), QDialogButtonBox::RejectRole);
-    QPushButton* applyButton =
-        buttons->addButton(qtText(localise("&Apply")), QDialogButtonBox::ApplyRole);
-    ok->setObjectName("ok");
-    applyButton->setObjectName("apply");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        apply();
-        close();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
-    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
-    layout->addWidget(buttons);
+    addOkCancelApplyButtons(this, layout, [this] { apply(); });
 }
 
 void TSizeDialog::takeSwatch(int index) {
