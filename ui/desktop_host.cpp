@@ -52,7 +52,13 @@ bool DesktopHost::readConsoleLine(ConsoleMode mode, std::string_view prompt, std
     QInputDialog box(frame_);
     box.setObjectName("consoleInput");
     box.setWindowTitle(readCaption(mode, prompt));
-    box.setLabelText(mode == ConsoleMode::Procedure ? qtText(prompt) : qtText(localise("Input:")));
+    // A line of a procedure typed at the commander: the box says what it wants, since a
+    // bare prompt tells a learner nothing.
+    box.setLabelText(
+        mode == ConsoleMode::Procedure
+            ? qtText(localise("Type the next line of the procedure; end finishes it.")) + "\n" +
+                  qtText(prompt)
+            : qtText(localise("Input:")));
     box.setTextEchoMode(QLineEdit::Normal);
     if (box.exec() != QDialog::Accepted) {
         line = codePageText(box.textValue());
