@@ -25,6 +25,11 @@ std::unordered_map<const Code*, std::vector<NodeRef>> heldTrees;
 // Code replaced by a newer compilation of the same body, freed with the stale code.
 std::vector<Code*> replacedCode;
 
+// At exit the code goes with the tables; node memory may be gone by then.
+struct FreedAtExit {
+    ~FreedAtExit() { forgetAllCode(); }
+} freedAtExit;
+
 void freeCode(Code* code) {
     dropRef(code->data);
     if (auto held = heldTrees.find(code); held != heldTrees.end()) {
