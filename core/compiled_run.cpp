@@ -22,8 +22,6 @@ using eval::throwing;
 
 namespace {
 
-constexpr std::uint32_t kEntrySite = ~0u;
-
 struct Frame {
     Code* code;
     NodeRef name;     // the procedure as the caller wrote it
@@ -31,10 +29,11 @@ struct Frame {
     NodeRef prevLine;
     NodeRef line; // the current line
     std::uint32_t pc;
-    std::uint32_t base; // the value stack's size when the frame began
-    BindingMark mark;   // the bindings below the formals
-    std::uint32_t site; // the caller's call site, or kEntrySite
+    BindingMark mark; // the bindings below the formals
 };
+// A frame's own values are all taken by the end of each instruction, so only an
+// activation needs to know where its values start.
+static_assert(sizeof(Frame) == 32);
 
 // A growable array of plain records; pushing is a store and a compare.
 template <typename T> class Stack {
@@ -68,6 +67,7 @@ enum class ResumeMode : std::uint8_t { PushValue, ReturnValue };
 
 struct Activation {
     std::uint32_t entry; // index of its first frame
+    std::uint32_t base;  // the value stack's size when it began
     ResumeMode mode;
 };
 
@@ -215,7 +215,7 @@ Handover Executor::finishEntry(NodeRef v, NodeRef outputWord) {
         set(r.contextLine, r.currentLine);
         set(r.missingOutputCallee, kNil);
     }
-    dropValues(f.base);
+    dropValues(activation().base);
     set(r.remaining, kNil);
     set(r.value, v);
     dropRef(v);
@@ -240,7 +240,6 @@ Handover Executor::unwind() {
 inline bool Executor::popFrame(NodeRef v) {
     const Frame& f = top();
     if (eval::gBindings.top() != f.mark) eval::gBindings.unwind(f.mark);
-    dropValues(f.base);
     frames.pop();
     return pushValue(v);
 }
@@ -271,7 +270,6 @@ Handover Executor::handOverTail(const CallSite& site) {
     const Instruction& next = f.code->instructions[f.pc];
     request_.outputWord =
         next.op == Op::Output ? f.code->constants[std::size_t(next.a)] : NodeRef(kNil);
-    dropValues(f.base);
     dropRef(f.prevLine);
     frames.pop();
     activations.pop_back();
@@ -286,7 +284,6 @@ Handover Executor::continueInTree(NodeRef remaining) {
     addRef(remaining);
     request_.remaining = remaining;
     request_.kind = f.code->kind;
-    dropValues(f.base);
     if (isEntry()) {
         dropRef(f.prevLine);
         frames.pop();
@@ -600,8 +597,7 @@ Handover Executor::run() {
             }
             ++r.callCount;
             const BindingMark mark = eval::gBindings.top();
-            const Frame next{callee, site.word,          f->name, f->line, kNil, 0, base,
-                             mark,   std::uint32_t(in.a)};
+            const Frame next{callee, site.word, f->name, f->line, kNil, 0, mark};
             if (!frames.push(next)) [[unlikely]] {
                 raiseError(ErrorKind::OutOfMemoryFatal, kNil);
                 return unwind();
@@ -707,13 +703,13 @@ Handover enter(Code* code, Request& request) {
         return Handover::Done;
     }
     const Frame entry{code, r.currentProcedure, r.previousProcedure, r.previousLine, kNil,
-                      0,    values.size(),      r.frameMark,         kEntrySite};
+                      0,    r.frameMark};
     if (!frames.push(entry)) {
         raiseError(ErrorKind::OutOfMemoryFatal, kNil);
         return Handover::Done;
     }
     addRef(entry.prevLine);
-    activations.push_back({frames.size() - 1, ResumeMode::PushValue});
+    activations.push_back({frames.size() - 1, values.size(), ResumeMode::PushValue});
     Executor executor(request);
     return executor.run();
 }
