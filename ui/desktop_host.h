@@ -1,7 +1,8 @@
 // The desktop program's host: the interpreter's surroundings are the main frame, its
 // commander and the system's dialogs and clipboard.
 //
-// Output goes to the commander's history; console reads are modal input boxes; message
+// Output goes to the commander's history; console reads are modal input boxes (the rest
+// of a definition typed at the commander one small editor, MiniEditor); message
 // boxes are owned by the commander. pumpMessages lets the event loop run (at most once
 // every few milliseconds, which keeps Halt, Pause and live drawing prompt while costing
 // the running program little). `endRun` ends the event loop once control is back in it,
@@ -20,6 +21,7 @@ class MainFrame;
 class DesktopHost final : public Host, public WorkspaceFrontEnd {
   public:
     static constexpr std::chrono::milliseconds kPumpInterval{4};
+    static constexpr int kConsoleLineLength = 255;
 
     void setFrame(MainFrame* frame) { frame_ = frame; }
     MainFrame* frame() const { return frame_; }
@@ -27,6 +29,7 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     // Host
     void writeCommander(std::string_view text) override;
     bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
+    BodyRead readDefinitionBody(std::string_view titleLine, std::string& body) override;
     void pumpMessages() override;
     void showMessageBox(std::string_view caption, std::string_view text) override;
     bool confirmStep(std::string_view caption, std::string_view text) override;
@@ -57,6 +60,8 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     void showWaitCursor(bool shown) override;
 
   private:
+    void haltAsCommanded();
+
     MainFrame* frame_ = nullptr;
     std::chrono::steady_clock::time_point lastPump_;
 };

@@ -1,0 +1,246 @@
+// The boxes in which the desktop program reads from its console: the small editor that
+// takes the rest of a definition typed at the commander, and the input boxes of the
+// input, list and pause modes. On the offscreen platform, each box answered from a timer.
+#include "core/interpreter.h"
+#include "core/run_state.h"
+#include "devices/logo_windows.h"
+#include "ui/commander_window.h"
+#include "ui/desktop_host.h"
+#include "ui/desktop_program.h"
+#include "ui/main_frame.h"
+#include "ui/mini_editor.h"
+#include "ui/popup_text_edit.h"
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace kestrel;
+
+class ConsoleBoxesTest : public QObject {
+    Q_OBJECT
+
+    DesktopHost host_;
+    ProgramOptions options_;
+    std::unique_ptr<DesktopSession> session_;
+
+    MainFrame& frame() { return session_->frame(); }
+    CommanderWindow& commander() { return *frame().commander(); }
+    QString history() { return commander().history()->toPlainText(); }
+    void type(const QString& line) {
+        QTest::keyClicks(commander().input(), line);
+        QTest::keyClick(commander().input(), Qt::Key_Return);
+    }
+
+    // Runs answer on the next modal window to appear.
+    static void whenModal(std::function<void(QWidget*)> answer) {
+        QTimer::singleShot(0, [answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return whenModal(answer);
+            answer(modal);
+        });
+    }
+    // Types the body into the small editor and accepts it (or cancels it), noting what
+    // the editor showed.
+    QStringList shown_;
+    void answerMiniEditor(const QString& body, bool accept) {
+        shown_.clear();
+        whenModal([this, body, accept](QWidget* modal) {
+            auto* editor = dynamic_cast<MiniEditor*>(modal);
+            if (!editor) {
+                modal->close();
+                return;
+            }
+            shown_ << editor->windowTitle() << editor->titleField()->text()
+                   << editor->endButton()->text()
+                   << (editor->focusWidget() == editor->body() ? "body" : "elsewhere");
+            const QStringList lines = body.split('\n');
+            for (int i = 0; i < lines.size(); ++i) {
+                if (i > 0) QTest::keyClick(editor->body(), Qt::Key_Return);
+                QTest::keyClicks(editor->body(), lines[i]);
+            }
+            if (accept)
+                QTest::mouseClick(editor->endButton(), Qt::LeftButton);
+            else
+                editor->reject();
+        });
+    }
+    QStringList captions_;
+    // Answers the next count input boxes with the texts, noting their captions; an empty
+    // text cancels.
+    void answerInputBoxes(QStringList answers) {
+        if (answers.isEmpty()) return;
+        whenModal([this, answers](QWidget* modal) mutable {
+            auto* box = qobject_cast<QInputDialog*>(modal);
+            auto* field = box ? box->findChild<QLineEdit*>() : nullptr;
+            if (!field) {
+                modal->close();
+                return;
+            }
+            captions_ << QString("%1 (%2)").arg(box->windowTitle()).arg(field->maxLength());
+            const QString answer = answers.takeFirst();
+            if (answer.isEmpty()) {
+                box->reject();
+            } else {
+                field->setText(answer);
+                box->accept();
+            }
+            answerInputBoxes(answers);
+        });
+    }
+
+  private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        addProgramModule({devices::registerLogoWindowPrimitives, devices::finishLogoWindows});
+        prepareProgram(options_, host_);
+    }
+    void init() {
+        session_ = std::make_unique<DesktopSession>(host_, options_);
+        QVERIFY(QTest::qWaitForWindowActive(&frame()));
+        QTest::qWait(20); // the first idle step: the start-up steps
+        commander().clearHistory();
+        captions_.clear();
+    }
+    void cleanup() {
+        runTopLevelLine("erase contents");
+        gFlags.workspaceModified = false;
+        session_.reset();
+    }
+    void cleanupTestCase() { finishProgram(options_); }
+
+    void toAtTheCommanderDefinesThroughTheSmallEditor() {
+        answerMiniEditor("repeat 4 [fd :n\nrt 90]\n; a square\n", true);
+        type("to square :n");
+        QCOMPARE(shown_, (QStringList{"to square :n", "to square :n", "end", "body"}));
+        QCOMPARE(frame().windowTitle(), QString("Kestrel"));
+        commander().clearHistory();
+        type("po \"square");
+        type("print text \"square");
+        QCOMPARE(history(), QString("po \"square\n"
+                                    "to square :n\n"
+                                    "repeat 4 [fd :n\n"
+                                    "rt 90]\n"
+                                    "; a square\n"
+                                    "\n"
+                                    "end\n"
+                                    "\n"
+                                    "print text \"square\n"
+                                    "[n] [repeat 4 [fd :n rt 90]]"));
+    }
+
+    // The body is read as typed lines are: an error in it or an early end acts as there
+    // (the lines after an early end are not read).
+    void theBodyIsReadAsTypedLines_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("empty body") << ""
+                                    << "nothing defined\n[]";
+        QTest::newRow("end inside an instruction")
+            << "print [a"
+            << "END inside multi-line instruction in nothing\n"
+               "I don't know how to nothing";
+        QTest::newRow("early end") << "print 1\nEND\nprint 2"
+                                   << "nothing defined\n[[print 1]]";
+    }
+    void theBodyIsReadAsTypedLines() {
+        QFETCH(QString, body);
+        QFETCH(QString, output);
+        answerMiniEditor(body, true);
+        type("to nothing");
+        type("show butfirst text \"nothing");
+        const QStringList shown = output.split('\n');
+        QCOMPARE(history(), "to nothing\n" + shown.first() + "\nshow butfirst text \"nothing\n" +
+                                shown.mid(1).join('\n'));
+    }
+
+    void cancellingTheSmallEditorHalts() {
+        answerMiniEditor("print 1", false);
+        type("to square");
+        QCOMPARE(history(), QString("to square\nStopping..."));
+        QCOMPARE(frame().windowTitle(), QString("Kestrel"));
+        commander().clearHistory();
+        type("print procedurep \"square");
+        QCOMPARE(history(), QString("print procedurep \"square\nfalse"));
+    }
+
+    // The caption names the mode; Cancel halts a read and continues a pause.
+    void inputBoxesPerMode_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("output");
+        const QString input = "Input Mode (Cancel to Halt) (255)";
+        const QString list = "List Mode (Cancel to Halt) (255)";
+        const QString pause = "Pause Mode (Cancel to Continue) (255)";
+        QTest::newRow("readword") << "print readword" << QStringList{"hello there"}
+                                  << QStringList{input} << "hello there";
+        QTest::newRow("readword cancelled")
+            << "print readword print 2" << QStringList{""} << QStringList{input} << "Stopping...";
+        QTest::newRow("readlist") << "show readlist" << QStringList{"a [b c]"} << QStringList{list}
+                                  << "[a [b c]]";
+        QTest::newRow("readlist cancelled")
+            << "show readlist" << QStringList{""} << QStringList{list} << "Stopping...";
+        QTest::newRow("pause") << "paused" << QStringList{"print 7", "continue"}
+                               << QStringList{pause, pause}
+                               << "Pausing...\npaused\n7\npaused\nafter";
+        QTest::newRow("pause cancelled")
+            << "paused" << QStringList{""} << QStringList{pause} << "Pausing...\npaused\nafter";
+    }
+    void inputBoxesPerMode() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, output);
+        runTopLevelLine("define \"paused [[] [pause] [print \"after]]");
+        commander().clearHistory();
+        answerInputBoxes(answers);
+        type(line);
+        QCOMPARE(captions_, captions);
+        QCOMPARE(history(), line + "\n" + output);
+    }
+
+    void smallEditorLayout() {
+        MiniEditor editor(&frame(), "to square");
+        QCOMPARE(editor.minimumSize(), QSize(100, 200));
+        editor.resize(300, 260);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QRect title = editor.titleField()->geometry();
+        const QRect body = editor.body()->geometry();
+        const QRect end = editor.endButton()->geometry();
+        QCOMPARE(title.topLeft(), QPoint(4, 4));
+        QCOMPARE(title.right(), 300 - 1 - 4);
+        QCOMPARE(body.top(), title.bottom() + 1 + 8);
+        QCOMPARE(body.left(), 4);
+        QCOMPARE(body.right(), 300 - 1 - 4);
+        QCOMPARE(end.top(), body.bottom() + 1 + 8);
+        QCOMPARE(end.left(), 4);
+        QCOMPARE(end.bottom(), 260 - 1 - 4);
+        QCOMPARE(end.size(), editor.endButton()->sizeHint());
+        editor.body()->setPlainText("fd 10\r\nrt 90");
+        QCOMPARE(editor.bodyText(), QString("fd 10\nrt 90\nend"));
+    }
+
+    void theHistoryMenuHoldsCopySelectAllAndTopicSearch() {
+        auto* history = dynamic_cast<PopupTextEdit*>(commander().history());
+        QVERIFY(history);
+        QStringList texts;
+        for (const QAction* item : history->menu()->actions())
+            texts << (item->isSeparator() ? QString("-") : item->text());
+        QCOMPARE(texts, (QStringList{"Copy", "Select All", "-", "Topic Search"}));
+    }
+};
+
+QTEST_MAIN(ConsoleBoxesTest)
+#include "console_boxes_test.moc"
