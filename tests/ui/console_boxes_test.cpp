@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -230,6 +231,56 @@ class ConsoleBoxesTest : public QObject {
         QCOMPARE(end.size(), editor.endButton()->sizeHint());
         editor.body()->setPlainText("fd 10\r\nrt 90");
         QCOMPARE(editor.bodyText(), QString("fd 10\nrt 90\nend"));
+    }
+
+    // One line per choice's printed form, cut to 255 characters; the first current.
+    void selectboxShowsTheChoicesAndOutputsTheChosenNumber_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("OK at once") << "ok"
+                                    << "1";
+        QTest::newRow("second, OK") << "second"
+                                    << "2";
+        QTest::newRow("double click on the third") << "double"
+                                                   << "3";
+        QTest::newRow("cancel") << "cancel"
+                                << "Stopping...";
+    }
+    void selectboxShowsTheChoicesAndOutputsTheChosenNumber() {
+        QFETCH(QString, how);
+        QFETCH(QString, output);
+        runTopLevelLine(("make \"long \"" + QString(300, 'x')).toStdString());
+        commander().clearHistory();
+        QStringList lines;
+        int current = -1;
+        whenModal([&](QWidget* modal) {
+            auto* list = modal->findChild<QListWidget*>("choices");
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            if (!list || !buttons) {
+                modal->close();
+                return;
+            }
+            lines << modal->windowTitle();
+            for (int row = 0; row < list->count(); ++row)
+                lines << list->item(row)->text();
+            current = list->currentRow();
+            if (how == "second") list->setCurrentRow(1);
+            if (how == "double") {
+                (void)QTest::qWaitForWindowExposed(modal);
+                const QRect third = list->visualItemRect(list->item(2));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third.center());
+            } else if (how == "cancel") {
+                buttons->button(QDialogButtonBox::Cancel)->click();
+            } else {
+                buttons->button(QDialogButtonBox::Ok)->click();
+            }
+            if (modal->isVisible()) modal->close(); // answered wrongly: fail, do not wait
+        });
+        type("print selectbox \"Colour (list \"red [green leaf] :long)");
+        QCOMPARE(lines, (QStringList{"Colour", "red", "green leaf", QString(255, 'x')}));
+        QCOMPARE(current, 0);
+        QCOMPARE(history(), "print selectbox \"Colour (list \"red [green leaf] :long)\n" + output);
     }
 
     void theHistoryMenuHoldsCopySelectAllAndTopicSearch() {
