@@ -181,6 +181,16 @@ class DesktopTest : public QObject {
         QVERIFY(!stepAll());
     }
 
+    void statusButtonOpensAndClosesTheStatusWindow() {
+        QPushButton* status = commander().button("status");
+        QVERIFY(status->isEnabled());
+        QCOMPARE(status->text(), QString("Status"));
+        QTest::mouseClick(status, Qt::LeftButton);
+        QCOMPARE(status->text(), QString("NoStatus"));
+        QTest::mouseClick(status, Qt::LeftButton);
+        QTRY_COMPARE(status->text(), QString("Status")); // once the closed window is gone
+    }
+
     void resetIsEchoedAsTyped() {
         QTest::mouseClick(commander().button("reset"), Qt::LeftButton);
         QCOMPARE(history(), QString("CLEARSCREEN"));
