@@ -108,6 +108,11 @@ RussianTextSection russianDesktopTexts() {
         {"Select All", "Выделить всё"},
         {"Topic Search", "Поиск в справке"},
         {"Turtle speed", "Скорость черепахи"},
+        // the context menu of every text area
+        {"Undo", "Отменить"},
+        {"Cut", "Вырезать"},
+        {"Paste", "Вставить"},
+        {"Delete", "Удалить"},
         {"Full speed", "Полная скорость"},
         {"Fast", "Быстро"},
         {"Slow", "Медленно"},
