@@ -121,6 +121,8 @@ MainFrame::MainFrame(const ProgramOptions& options) : options_(options), actions
 }
 
 MainFrame::~MainFrame() {
+    // The status window tells the commander when it goes; both go with the frame.
+    delete status_.data();
     screen_->detach();
     gFlags.echoToHistory = false;
 }
@@ -303,6 +305,8 @@ void MainFrame::showStatus(bool shown) {
     if (shown && !status_) {
         status_ = new CStatusWindow(this);
         connect(status_, &QObject::destroyed, this, [this] {
+            // A widget says it is destroyed before its guards are cleared.
+            status_.clear();
             if (commander_) commander_->updateButtonTexts();
         });
         status_->show();
@@ -329,6 +333,8 @@ void MainFrame::setupCommander(CommanderWindow* commander) {
         screen_->setTurtleSpeed(speed);
         programSettings().setValue("TurtleSpeed", int(speed));
     };
+    // The buttons were first drawn before these hooks existed.
+    commander->updateButtonTexts();
 }
 
 // ---- docking --------------------------------------------------------------------------------

@@ -166,6 +166,18 @@ class DesktopTest : public QObject {
         qInfo("halt stopped the forever %lld ms after the click", stopped);
     }
 
+    void haltStopsTheLogoTimers() {
+        type("settimer 1 20 [print \"tick]");
+        QTRY_VERIFY(history().count("\ntick") >= 2);
+        QTest::mouseClick(commander().button("halt"), Qt::LeftButton);
+        QTest::qWait(10); // a tick already queued is thrown away or shown now
+        const qsizetype ticks = history().count("\ntick");
+        QTest::qWait(150);
+        QCOMPARE(history().count("\ntick"), ticks);
+        type("print \"still");
+        QVERIFY(history().endsWith("still"));
+    }
+
     void traceAndStepButtonsShowTheirNextAction() {
         QPushButton* trace = commander().button("trace");
         QCOMPARE(trace->text(), QString("Trace"));
@@ -179,6 +191,16 @@ class DesktopTest : public QObject {
         QCOMPARE(commander().button("step")->text(), QString("UnStep"));
         QTest::mouseClick(commander().button("step"), Qt::LeftButton);
         QVERIFY(!stepAll());
+    }
+
+    void statusButtonOpensAndClosesTheStatusWindow() {
+        QPushButton* status = commander().button("status");
+        QVERIFY(status->isEnabled());
+        QCOMPARE(status->text(), QString("Status"));
+        QTest::mouseClick(status, Qt::LeftButton);
+        QCOMPARE(status->text(), QString("NoStatus"));
+        QTest::mouseClick(status, Qt::LeftButton);
+        QTRY_COMPARE(status->text(), QString("Status")); // once the closed window is gone
     }
 
     void resetIsEchoedAsTyped() {
