@@ -54,6 +54,9 @@ class Host {
     virtual BodyRead readDefinitionBody(std::string_view /*titleLine*/, std::string& /*body*/) {
         return BodyRead::LineByLine;
     }
+    // Whether the body last collected at once made the definition; one that did not may be
+    // offered again when the procedure is next begun.
+    virtual void definitionBodyDone(bool /*defined*/) {}
     // True once console input has reached its end (console mode only).
     virtual bool consoleAtEnd() { return false; }
     // Lets waiting window messages run.

@@ -47,6 +47,11 @@ class ConsoleBody {
         return true;
     }
 
+    // Tells the host how the body it collected ended.
+    void finish(bool defined) {
+        if (asked_ && how_ != BodyRead::LineByLine) host().definitionBodyDone(defined);
+    }
+
   private:
     void ask() {
         asked_ = true;
@@ -202,6 +207,7 @@ class ConsoleDefinitionSource final : public DefinitionSource {
         if (stopState() == StopState::Throwing) return std::nullopt;
         return makeString(line.text.data(), line.text.size(), line.type);
     }
+    void finish(bool defined) { body_.finish(defined); }
 
   private:
     ConsoleBody body_;
@@ -249,8 +255,10 @@ NodeRef primTo(NodeRef tokens, bool macro) {
     addRef(sources);
     ConsoleDefinitionSource console(first(sources));
     DefinitionSource* source = currentSource ? currentSource : &console;
-    if (readBody(*source, name, text, sources) && defineProcedure(name, text, sources, macro) &&
-        fromConsole)
+    const bool defined =
+        readBody(*source, name, text, sources) && defineProcedure(name, text, sources, macro);
+    if (source == &console) console.finish(defined);
+    if (defined && fromConsole)
         writeFormatted(commanderSink(), localise("%s defined") + "\n", {name});
     dropRef(text);
     dropRef(sources);

@@ -8,6 +8,7 @@
 #include "ui/main_frame.h"
 #include "ui/mini_editor.h"
 #include "ui/plain_editor.h"
+#include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
 #include "ui/screen_window.h"
 #include "ui/settings_store.h"
@@ -36,6 +37,14 @@ QString consoleBoxCaption(ConsoleMode mode) {
     case ConsoleMode::Procedure: break;
     }
     return qtText(localise("Input Mode (Cancel to Halt)"));
+}
+
+// Title lines that begin the same procedure: `to` (or `.macro`) and the name alike.
+bool sameProcedure(const QString& titleLine, const QString& other) {
+    const auto head = [](const QString& line) {
+        return line.simplified().section(' ', 0, 1).toCaseFolded();
+    };
+    return head(titleLine) == head(other);
 }
 
 } // namespace
@@ -71,14 +80,22 @@ bool DesktopHost::readConsoleLine(ConsoleMode mode, std::string_view, std::strin
 
 BodyRead DesktopHost::readDefinitionBody(std::string_view titleLine, std::string& body) {
     if (frame_) frame_->commander()->flushConsole();
-    const std::optional<QString> typed = MiniEditor::ask(frame_, qtText(titleLine));
+    const QString title = qtText(titleLine);
+    const bool offer = keptBody_ && sameProcedure(keptBody_->titleLine, title);
+    MiniEditor editor(frame_, title, offer ? keptBody_->text : QString());
+    const bool accepted = editor.exec() == QDialog::Accepted;
+    keptBody_ = KeptBody{title, editor.body()->toPlainText()};
     if (frame_) frame_->resetTitle();
-    if (!typed) {
+    if (!accepted) {
         haltAsCommanded();
         return BodyRead::Cancelled;
     }
-    body = codePageText(*typed);
+    body = codePageText(editor.bodyText());
     return BodyRead::Read;
+}
+
+void DesktopHost::definitionBodyDone(bool defined) {
+    if (defined) keptBody_.reset();
 }
 
 // As the commander's Halt: the modules stop at once, the running program at its next check.

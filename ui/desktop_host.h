@@ -2,7 +2,8 @@
 // commander and the system's dialogs and clipboard.
 //
 // Output goes to the commander's history; console reads are modal input boxes (the rest
-// of a definition typed at the commander one small editor, MiniEditor); message
+// of a definition typed at the commander one small editor, MiniEditor, whose body is
+// kept and offered again while it has made no definition); message
 // boxes are owned by the commander. pumpMessages lets the event loop run (at most once
 // every few milliseconds, which keeps Halt, Pause and live drawing prompt while costing
 // the running program little). `endRun` ends the event loop once control is back in it,
@@ -12,7 +13,10 @@
 #include "core/host.h"
 #include "prims/front_end.h"
 
+#include <QString>
+
 #include <chrono>
+#include <optional>
 
 namespace kestrel {
 
@@ -30,6 +34,7 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     void writeCommander(std::string_view text) override;
     bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) override;
     BodyRead readDefinitionBody(std::string_view titleLine, std::string& body) override;
+    void definitionBodyDone(bool defined) override;
     void pumpMessages() override;
     void showMessageBox(std::string_view caption, std::string_view text) override;
     bool confirmStep(std::string_view caption, std::string_view text) override;
@@ -62,6 +67,13 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
   private:
     void haltAsCommanded();
 
+    // The small editor's last body while it has made no definition (an error in it, or
+    // Cancel): offered again when the same procedure is next begun, so none is lost.
+    struct KeptBody {
+        QString titleLine;
+        QString text;
+    };
+    std::optional<KeptBody> keptBody_;
     MainFrame* frame_ = nullptr;
     std::chrono::steady_clock::time_point lastPump_;
 };

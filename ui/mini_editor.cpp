@@ -22,7 +22,7 @@ QString localisedEnd() {
 
 } // namespace
 
-MiniEditor::MiniEditor(QWidget* owner, const QString& titleLine)
+MiniEditor::MiniEditor(QWidget* owner, const QString& titleLine, const QString& offered)
     : QDialog(owner), title_(new QLineEdit(titleLine)), body_(new PopupTextEdit),
       end_(new QPushButton(localisedEnd())) {
     setObjectName("miniEditor");
@@ -34,6 +34,8 @@ MiniEditor::MiniEditor(QWidget* owner, const QString& titleLine)
     body_->setFrameShadow(QFrame::Sunken);
     body_->setLineWrapMode(QPlainTextEdit::NoWrap);
     body_->setFont(storedFont("CommanderFont"));
+    body_->setPlainText(offered);
+    body_->moveCursor(QTextCursor::End);
     end_->setObjectName("end");
     end_->setDefault(false);
     end_->setAutoDefault(false);
@@ -60,12 +62,6 @@ QString MiniEditor::bodyText() const {
     QString text = body_->toPlainText();
     text.replace("\r\n", "\n");
     return text + "\n" + localisedEnd();
-}
-
-std::optional<QString> MiniEditor::ask(QWidget* owner, const QString& titleLine) {
-    MiniEditor editor(owner, titleLine);
-    if (editor.exec() != QDialog::Accepted) return std::nullopt;
-    return editor.bodyText();
 }
 
 } // namespace kestrel

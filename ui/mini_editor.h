@@ -8,8 +8,6 @@
 
 #include <QDialog>
 
-#include <optional>
-
 class QLineEdit;
 class QPushButton;
 
@@ -22,15 +20,13 @@ class MiniEditor final : public QDialog {
     static constexpr int kMargin = 4;
     static constexpr int kGap = 8;
 
-    MiniEditor(QWidget* owner, const QString& titleLine);
+    // offered: a body to start from (one that made no definition before), caret at its end.
+    MiniEditor(QWidget* owner, const QString& titleLine, const QString& offered = {});
 
     QString bodyText() const;
     QLineEdit* titleField() const { return title_; }
     PopupTextEdit* body() const { return body_; }
     QPushButton* endButton() const { return end_; }
-
-    // The dialog modally: the body text on OK, nothing on Cancel.
-    static std::optional<QString> ask(QWidget* owner, const QString& titleLine);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -51,8 +51,8 @@ class ConsoleBoxesTest : public QObject {
             answer(modal);
         });
     }
-    // Types the body into the small editor and accepts it (or cancels it), noting what
-    // the editor showed.
+    // Types the body into the small editor in place of what it offers (a null body keeps
+    // that) and accepts it or cancels, noting what the editor showed.
     QStringList shown_;
     void answerMiniEditor(const QString& body, bool accept) {
         shown_.clear();
@@ -64,8 +64,10 @@ class ConsoleBoxesTest : public QObject {
             }
             shown_ << editor->windowTitle() << editor->titleField()->text()
                    << editor->endButton()->text()
-                   << (editor->focusWidget() == editor->body() ? "body" : "elsewhere");
-            const QStringList lines = body.split('\n');
+                   << (editor->focusWidget() == editor->body() ? "body" : "elsewhere")
+                   << editor->body()->toPlainText();
+            if (!body.isNull()) editor->body()->clear();
+            const QStringList lines = body.isNull() ? QStringList() : body.split('\n');
             for (int i = 0; i < lines.size(); ++i) {
                 if (i > 0) QTest::keyClick(editor->body(), Qt::Key_Return);
                 QTest::keyClicks(editor->body(), lines[i]);
@@ -115,6 +117,7 @@ class ConsoleBoxesTest : public QObject {
     }
     void cleanup() {
         runTopLevelLine("erase contents");
+        host_.definitionBodyDone(true); // no body kept from one test for the next
         gFlags.workspaceModified = false;
         session_.reset();
     }
@@ -123,7 +126,7 @@ class ConsoleBoxesTest : public QObject {
     void toAtTheCommanderDefinesThroughTheSmallEditor() {
         answerMiniEditor("repeat 4 [fd :n\nrt 90]\n; a square\n", true);
         type("to square :n");
-        QCOMPARE(shown_, (QStringList{"to square :n", "to square :n", "end", "body"}));
+        QCOMPARE(shown_, (QStringList{"to square :n", "to square :n", "end", "body", ""}));
         QCOMPARE(frame().windowTitle(), QString("Kestrel"));
         commander().clearHistory();
         type("po \"square");
@@ -173,6 +176,26 @@ class ConsoleBoxesTest : public QObject {
         commander().clearHistory();
         type("print procedurep \"square");
         QCOMPARE(history(), QString("print procedurep \"square\nfalse"));
+    }
+
+    // A body that made no definition is offered when the same procedure is begun again.
+    void aBodyThatMadeNoDefinitionIsOfferedAgain() {
+        const struct {
+            const char* title;
+            const char* body; // null: accept or cancel what is offered
+            bool accept;
+            const char* offered;
+        } steps[] = {
+            {"to nothing", "print [a", true, ""},           // an error: kept
+            {"TO  Nothing :x", nullptr, false, "print [a"}, // the same procedure; cancelled
+            {"to other", "print 1", true, ""},              // another procedure: nothing offered
+            {"to nothing", nullptr, false, ""},             // other made its definition
+        };
+        for (const auto& step : steps) {
+            answerMiniEditor(step.body ? QString(step.body) : QString(), step.accept);
+            type(step.title);
+            QCOMPARE(shown_.value(4), QString(step.offered));
+        }
     }
 
     // The caption names the mode; Cancel halts a read and continues a pause.
