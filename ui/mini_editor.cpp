@@ -5,7 +5,6 @@
 #include "ui/qt_text.h"
 #include "ui/stored_font.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
