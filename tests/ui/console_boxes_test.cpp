@@ -79,8 +79,8 @@ class ConsoleBoxesTest : public QObject {
         });
     }
     QStringList captions_;
-    // Answers the next count input boxes with the texts, noting their captions; an empty
-    // text cancels.
+    // Answers the next input boxes with the texts, noting their captions; an empty text
+    // cancels, and so does "!" after typing what follows it.
     void answerInputBoxes(QStringList answers) {
         if (answers.isEmpty()) return;
         whenModal([this, answers](QWidget* modal) mutable {
@@ -91,13 +91,13 @@ class ConsoleBoxesTest : public QObject {
                 return;
             }
             captions_ << QString("%1 (%2)").arg(box->windowTitle()).arg(field->maxLength());
-            const QString answer = answers.takeFirst();
-            if (answer.isEmpty()) {
+            QString answer = answers.takeFirst();
+            const bool cancel = answer.isEmpty() || answer.startsWith('!');
+            field->setText(cancel ? answer.mid(1) : answer);
+            if (cancel)
                 box->reject();
-            } else {
-                field->setText(answer);
+            else
                 box->accept();
-            }
             answerInputBoxes(answers);
         });
     }
@@ -220,6 +220,9 @@ class ConsoleBoxesTest : public QObject {
                                << "Pausing...\npaused\n7\npaused\nafter";
         QTest::newRow("pause cancelled")
             << "paused" << QStringList{""} << QStringList{pause} << "Pausing...\npaused\nafter";
+        QTest::newRow("pause cancelled after typing")
+            << "paused" << QStringList{"!print 5"} << QStringList{pause}
+            << "Pausing...\npaused\n5\nafter";
     }
     void inputBoxesPerMode() {
         QFETCH(QString, line);
