@@ -7,8 +7,6 @@ namespace kestrel {
 
 RussianTextSection russianDesktopTexts() {
     static const std::vector<TextPair> texts = {
-        {"Type the next line of the procedure; end finishes it.",
-         "Введите следующую строку процедуры; конец её завершает."},
         // the main frame's menus
         {"&File", "&Файл"},
         {"&New\t(erase workspace)", "&Новый\t(стереть рабочую область)"},

@@ -370,6 +370,10 @@ void MainFrame::dockCommander() {
     docked_ = true;
 }
 
+void MainFrame::resetTitle() {
+    setWindowTitle(programTitle());
+}
+
 void MainFrame::floatCommander() {
     if (!docked_) return;
     CommanderWindow* old = commander_;

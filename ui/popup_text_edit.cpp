@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -75,6 +76,11 @@ void PopupTextEdit::showHelpOnSelection(const QString& selection) {
         if (!words.isEmpty()) keyword = words.first();
     }
     HelpWindow::showKeyword(QApplication::activeWindow(), keyword);
+}
+
+void PopupTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) return topicSearch();
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void PopupTextEdit::mouseReleaseEvent(QMouseEvent* event) {

@@ -4,9 +4,9 @@
 // The full menu is Undo, a separator, Cut, Copy, Paste, Delete, Select All, a separator
 // and Topic Search; its items are enabled from the area's state each time it opens (an
 // item that would change the text is disabled while the area is read-only, Select All
-// needs text). The empty variant starts with no items: its owner fills the menu and
-// keeps its items up to date on aboutToShow. The menu opens when the right button is
-// released, at the pointer, or from the keyboard's menu key at the caret.
+// needs text); F1 is Topic Search in either variant. The empty variant starts with no items: its
+// owner fills the menu and keeps its items up to date on aboutToShow. The menu opens when the right
+// button is released, at the pointer, or from the keyboard's menu key at the caret.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -34,6 +34,8 @@ class PopupTextEdit : public QPlainTextEdit {
     static void showHelpOnSelection(const QString& selection);
 
   protected:
+    // F1 is Topic Search.
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
