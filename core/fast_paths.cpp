@@ -195,18 +195,21 @@ NodeRef updatedValue(NodeRef call, NodeRef name, UpdateFn update, NodeRef word) 
     return holdInput(applyPair(callWord, procedure, thing, list), call, word);
 }
 
-// The value input of `make`, held; Unbound when a throw began. A call whose last input is
-// the variable being made goes to the primitive's update shortcut when it has one, which
-// builds a list element by element in place (`make "v lput x :v`).
+// True for a call of a primitive that has an update shortcut: decided inline, since every
+// `make` of a computed value asks.
+KESTREL_HOT bool callsUpdatingPrimitive(NodeRef input) {
+    return isSimpleCall(input) && updateShortcut(primitiveIndex(third(input)));
+}
+
+// The value input of `make`, held, when it calls a primitive with an update shortcut;
+// Unbound when a throw began. When its last input is the variable being made, the update
+// shortcut may build the list in place (`make "v lput x :v`).
 NodeRef makeValueInput(NodeRef input, NodeRef name, NodeRef word) {
-    if (!isSimpleCall(input) || nodeType(name) != CaseWord || gFlags.closing)
-        return simpleInput(input, word);
-    const UpdateFn update = updateShortcut(primitiveIndex(third(input)));
     const NodeRef args = rest(input);
-    if (!update || !args || (rest(args) && rest(rest(args))) ||
+    if (nodeType(name) != CaseWord || gFlags.closing || !args || (rest(args) && rest(rest(args))) ||
         !isLastInputOf(rest(args) ? first(rest(args)) : first(args), name))
         return simpleInput(input, word);
-    return updatedValue(input, name, update, word);
+    return updatedValue(input, name, updateShortcut(primitiveIndex(third(input))), word);
 }
 
 // A call of two inputs, which goes to the primitive's shortcuts when one can answer.
@@ -214,8 +217,9 @@ NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
     const bool isMake = primitiveIndex(procedure) == indexMake;
     NodeRef a = isMake ? nameInput(first(args), word) : simpleInput(first(args), word);
     if (a == gUnbound) return gUnbound;
-    NodeRef b =
-        isMake ? makeValueInput(first(rest(args)), a, word) : simpleInput(first(rest(args)), word);
+    const NodeRef value = first(rest(args));
+    NodeRef b = isMake && callsUpdatingPrimitive(value) ? makeValueInput(value, a, word)
+                                                        : simpleInput(value, word);
     if (b == gUnbound) {
         dropRef(a);
         return gUnbound;
