@@ -1,4 +1,6 @@
 #include "core/evaluator.h"
+#include "core/compiled_run.h"
+#include "core/compiler.h"
 #include "core/evaluator_registers.h"
 #include "core/fast_paths.h"
 #include "core/procedure_record.h"
@@ -496,6 +498,9 @@ void initEvaluator() {
         if (name == "stop") indexStop = i;
     }
     initFastPaths();
+    compiled::forgetAllCode();
+    compiled::initCompiler();
+    compiled::initCompiledRun();
     r.repeatCount = -1;
     set(r.value, gUnbound);
     set(r.outputValue, gUnbound);
@@ -544,6 +549,10 @@ KESTREL_HOT void bindFormal(NodeRef name, BindingMark mark, NodeRef value) {
     if (!bindings.pushMoving(name, value)) raiseError(ErrorKind::OutOfMemory, kNil);
 }
 
+void eval::bindFormalMoving(NodeRef name, BindingMark mark, NodeRef value) {
+    bindFormal(name, mark, value);
+}
+
 // ---- the dispatcher -----------------------------------------------------------------
 
 namespace {
@@ -564,6 +573,7 @@ enum Label : std::uint32_t {
     LabelLoopEnd,
     LabelStartBody,
     LabelLoopNextPass,
+    LabelCompiledResume,
     LabelContinue,
 };
 
@@ -1163,6 +1173,95 @@ KESTREL_HOT std::uint32_t afterDefault(Run& run) {
     return LabelBindFormals;
 }
 
+// ---- compiled bodies ------------------------------------------------------------------
+
+// What a call handed over by compiled code may change of the registers around it; the
+// executor works out the rest from its frames when it goes on.
+KESTREL_HOT void saveAroundCompiledCall(Run& run) {
+    run.stack.save(r.remaining, r.currentName);
+    run.stack.save(r.inputs, r.procedure);
+    run.stack.save(r.slotValues, r.instructionList);
+    run.stack.save(r.contextName, r.contextProcedure);
+    run.stack.save(r.contextLine);
+    run.stack.pushInt(std::int32_t(r.frameMark));
+    run.stack.pushInt(r.tailFlag);
+    run.stack.pushInt(int(r.valueStatus));
+    run.pushPoint(LabelCompiledResume);
+}
+
+KESTREL_HOT void restoreAroundCompiledCall(Run& run) {
+    r.valueStatus = ValueStatus(run.stack.popInt());
+    r.tailFlag = run.stack.popInt();
+    r.frameMark = BindingMark(run.stack.popInt());
+    run.stack.restore(r.contextLine);
+    run.stack.restore(r.contextName, r.contextProcedure);
+    run.stack.restore(r.slotValues, r.instructionList);
+    run.stack.restore(r.inputs, r.procedure);
+    run.stack.restore(r.remaining, r.currentName);
+}
+
+// Takes over what compiled code hands back: a call it waits for (as an input is
+// collected), a tail call in place of the body, or the rest of a body to run as trees.
+std::uint32_t handOver(Run& run, compiled::Handover handover, compiled::Request& request) {
+    using compiled::Handover;
+    switch (handover) {
+    case Handover::Done: return LabelContinue;
+    case Handover::Call:
+        saveAroundCompiledCall(run);
+        r.frameMark = bindings.top();
+        r.tailFlag = -1;
+        r.valueStatus = ValueStatus::Required;
+        if (request.consumer) setContext(request.consumer);
+        set(r.missingOutputCallee, kNil);
+        set(r.currentName, request.word);
+        set(r.inputs, request.inputs);
+        dropRef(request.inputs);
+        set(r.remaining, kNil);
+        return LabelApply;
+    case Handover::TailCall:
+        r.tailFlag = 1;
+        r.valueStatus = request.kind == compiled::Kind::Outputs ? ValueStatus::Required
+                                                                : ValueStatus::Instructions;
+        if (request.outputWord) {
+            setContext(request.outputWord);
+            set(r.missingOutputCallee, kNil);
+        }
+        set(r.currentName, request.word);
+        set(r.inputs, request.inputs);
+        dropRef(request.inputs);
+        set(r.remaining, kNil);
+        return LabelApply;
+    case Handover::Continue:
+        r.valueStatus = request.kind == compiled::Kind::Outputs ? ValueStatus::BodyRequired
+                                                                : ValueStatus::Instructions;
+        set(r.value, gUnbound);
+        set(r.remaining, request.remaining);
+        dropRef(request.remaining);
+        return LabelSequenceLoop;
+    case Handover::ContinueNested:
+        saveAroundCompiledCall(run);
+        r.tailFlag = -1;
+        r.valueStatus = ValueStatus::BodyRequired;
+        set(r.value, gUnbound);
+        set(r.outputValue, gUnbound);
+        set(r.remaining, request.remaining);
+        dropRef(request.remaining);
+        return LabelSequenceLoop;
+    }
+    return LabelContinue;
+}
+
+// A call handed over by compiled code has ended: its value goes back to the waiting frame.
+KESTREL_HOT std::uint32_t compiledResume(Run& run) {
+    unwindTo(r.frameMark);
+    restoreAroundCompiledCall(run);
+    NodeRef v = r.value;
+    addRef(v);
+    set(r.value, gUnbound);
+    compiled::Request request;
+    return handOver(run, compiled::resume(v, request), request);
+}
+
 // Runs the body of the user procedure, its inputs bound.
 KESTREL_HOT std::uint32_t startBody(Run& run) {
     std::uint32_t label = LabelContinue;
@@ -1190,6 +1289,10 @@ KESTREL_HOT std::uint32_t startBody(Run& run) {
     r.valueStatus = r.valueStatus == ValueStatus::Required    ? ValueStatus::BodyRequired
                     : r.valueStatus == ValueStatus::Accepting ? ValueStatus::BodyAccepting
                                                               : ValueStatus::Instructions;
+    if (compiled::Code* code = compiled::codeToEnter(name, r.procedure, r.valueStatus)) {
+        compiled::Request request;
+        return handOver(run, compiled::enter(code, request), request);
+    }
     return LabelSequenceLoop;
 }
 
@@ -1643,6 +1746,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         case LabelLoopEnd: label = endLoop(run); break;
         case PointCatch: label = startCatch(run); break;
         case PointCatchDone: label = catchDone(run); break;
+        case LabelCompiledResume: label = compiledResume(run); break;
         default: label = LabelContinue; break;
         }
     }

@@ -512,10 +512,9 @@ std::optional<bool> conditionTruth(NodeRef v) {
 
 } // namespace
 
-// Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
-// condition and literal lists: splices the chosen list's expressions in front of the rest
-// of the sequence, which is what the macro's result would do.
-NodeRef runLiteralConditional(NodeRef call) {
+// The truth of a literal `if` or `ifelse`'s condition, computed as the macro would;
+// nothing when a throw began.
+std::optional<bool> literalConditionTruth(NodeRef call) {
     ++r.callCount;
     NodeRef word = first(call);
     NodeRef savedName = r.currentName;
@@ -541,6 +540,14 @@ NodeRef runLiteralConditional(NodeRef call) {
     }
     dropRef(r.currentName);
     r.currentName = savedName;
+    return truth;
+}
+
+// Runs `if cond [list]` or `ifelse cond [list] [list]` whose tree building found a simple
+// condition and literal lists: splices the chosen list's expressions in front of the rest
+// of the sequence, which is what the macro's result would do.
+NodeRef runLiteralConditional(NodeRef call) {
+    const std::optional<bool> truth = literalConditionTruth(call);
     if (!truth) return kNil;
     NodeRef lists = rest(rest(call));
     NodeRef chosen = *truth ? first(lists) : (rest(lists) ? first(rest(lists)) : kNil);

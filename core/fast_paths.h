@@ -17,6 +17,8 @@
 #include "core/primitive_table.h"
 #include "core/symbols.h"
 
+#include <optional>
+
 namespace kestrel::eval {
 
 // Looks up the primitives that the fast paths treat themselves.
@@ -33,6 +35,9 @@ bool runSimplePasses();
 // with the rest of the sequence as it stands; a longer one is spliced in front of the rest
 // (the answer is then null, as when nothing is to run).
 NodeRef runLiteralConditional(NodeRef call);
+// The truth of a literal conditional's condition, with its checks and their messages;
+// nothing when a throw began.
+std::optional<bool> literalConditionTruth(NodeRef call);
 // Holds the value v that the simple input computed; Unbound when a throw began. An input
 // that output nothing is reported against the call and the handler's value taken instead.
 NodeRef holdInput(NodeRef v, NodeRef input, NodeRef word);

@@ -1,0 +1,635 @@
+#include "core/compiled_run.h"
+
+#include "core/debug_checks.h"
+#include "core/errors.h"
+#include "core/evaluator_registers.h"
+#include "core/fast_paths.h"
+#include "core/parser.h"
+#include "core/primitive_table.h"
+#include "core/symbols.h"
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace kestrel::compiled {
+
+using eval::r;
+using eval::set;
+using eval::throwing;
+
+namespace {
+
+constexpr std::uint32_t kEntrySite = ~0u;
+
+struct Frame {
+    Code* code;
+    NodeRef name;     // the procedure as the caller wrote it
+    NodeRef prevName; // the caller's procedure and line when the call began
+    NodeRef prevLine;
+    NodeRef line; // the current line
+    std::uint32_t pc;
+    std::uint32_t base; // the value stack's size when the frame began
+    BindingMark mark;   // the bindings below the formals
+    std::uint32_t site; // the caller's call site, or kEntrySite
+};
+
+// A growable array of plain records; pushing is a store and a compare.
+template <typename T> class Stack {
+  public:
+    ~Stack() { std::free(data_); }
+    std::uint32_t size() const { return size_; }
+    T& operator[](std::uint32_t i) { return data_[i]; }
+    T& back() { return data_[size_ - 1]; }
+    [[gnu::always_inline]] bool push(const T& v) {
+        if (size_ == capacity_ && !grow()) return false;
+        data_[size_++] = v;
+        return true;
+    }
+    void pop() { --size_; }
+    void resize(std::uint32_t n) { size_ = n; }
+
+  private:
+    bool grow() {
+        const std::uint32_t capacity = capacity_ ? capacity_ * 2 : 1024;
+        auto* data = static_cast<T*>(std::realloc(data_, std::size_t(capacity) * sizeof(T)));
+        if (!data) return false;
+        data_ = data;
+        capacity_ = capacity;
+        return true;
+    }
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0, capacity_ = 0;
+};
+
+enum class ResumeMode : std::uint8_t { PushValue, ReturnValue };
+
+struct Activation {
+    std::uint32_t entry; // index of its first frame
+    ResumeMode mode;
+};
+
+Stack<Frame> frames;
+Stack<NodeRef> values; // counted references
+std::vector<Activation> activations;
+std::uint32_t frameLimit = 0;
+
+// The frames count against the node budget as the dispatcher's stacks do, and run out
+// before the binding stack, so that a runaway recursion is reported here.
+std::uint32_t framesAllowed() {
+    const std::uint32_t segments = segmentLimit();
+    const std::size_t entries =
+        segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
+    return std::uint32_t(entries / 8);
+}
+
+bool pushValue(NodeRef v) {
+    if (values.push(v)) return true;
+    dropRef(v);
+    raiseError(ErrorKind::OutOfMemoryFatal, kNil);
+    return false;
+}
+
+void dropValues(std::uint32_t base) {
+    while (values.size() > base) {
+        dropRef(values.back());
+        values.pop();
+    }
+}
+
+bool slowCalls() {
+    return r.traceAll || r.stepAll || gFlagCounts.traced || gFlagCounts.stepped ||
+           gFlagCounts.macros || gFlagCounts.variablesStepped;
+}
+
+bool stepped(NodeRef name) {
+    return r.stepAll || (gFlagCounts.stepped && hasFlag(name, ProcedureStepped));
+}
+
+bool lineIsStale(NodeRef line) {
+    return nodeType(line) == ProcTree && first(third(line)) != gTreeGeneration;
+}
+
+ValueStatus bodyStatusOf(Kind kind) {
+    return kind == Kind::Outputs ? ValueStatus::BodyRequired : ValueStatus::Instructions;
+}
+
+// The registers as the tree evaluator would have them while this frame's body runs.
+void syncRegisters(const Frame& f) {
+    set(r.currentProcedure, f.name);
+    set(r.currentLine, f.line);
+    set(r.previousProcedure, f.prevName);
+    set(r.previousLine, f.prevLine);
+    r.frameMark = f.mark;
+    r.valueStatus = bodyStatusOf(f.code->kind);
+}
+
+// ---- integer arithmetic --------------------------------------------------------------
+
+bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
+                  std::uint32_t& calls);
+
+IntegerAnswer operationAnswer(const Code& code, const IntegerOperation& op, std::int32_t& out,
+                              std::uint32_t& calls) {
+    std::int32_t a = 0, b = 0;
+    if (!operandValue(code, op.left, a, calls) || !operandValue(code, op.right, b, calls))
+        return IntegerAnswer::Declined;
+    const IntegerAnswer answer = integerPairFunction(op.primitive)(a, b, out);
+    checkIntegerAnswer(op.primitive, a, b, answer, out);
+    if (answer != IntegerAnswer::Declined) ++calls;
+    return answer;
+}
+
+bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
+                  std::uint32_t& calls) {
+    switch (o.kind) {
+    case IntegerOperand::Constant: out = o.value; return true;
+    case IntegerOperand::Variable: {
+        const NodeRef v = valueOf(o.variable);
+        if (nodeType(v) != Integer) return false;
+        out = integerValue(v);
+        return true;
+    }
+    case IntegerOperand::Operation:
+        return operationAnswer(code, code.operations[std::size_t(o.value)], out, calls) ==
+               IntegerAnswer::Integer;
+    }
+    return false;
+}
+
+// ---- the executor ----------------------------------------------------------------------
+
+class Executor {
+  public:
+    explicit Executor(Request& request) : request_(request) {}
+
+    Handover run();
+    Handover returnValue(NodeRef v, NodeRef outputWord);
+    Handover unwind();
+    bool popFrame(NodeRef v);
+
+  private:
+    Frame& top() { return frames.back(); }
+    Activation& activation() { return activations.back(); }
+    bool isEntry() { return frames.size() - 1 == activation().entry; }
+    NodeRef constant(std::int32_t i) { return top().code->constants[std::size_t(i)]; }
+
+    Handover finishEntry(NodeRef v, NodeRef outputWord);
+    Handover handOverCall(const CallSite& site, ResumeMode mode);
+    Handover handOverTail(const CallSite& site);
+    Handover continueInTree(NodeRef remaining);
+    Handover branchAfterRedefinition(NodeRef call, NodeRef cell, bool truth);
+
+    bool stopCheck(NodeRef callee);
+    NodeRef inputsList(int count);
+    Code* calleeCode(CallSite& site, NodeRef proc, Kind kind);
+    bool pushSimple(NodeRef e, std::int32_t consumer);
+    bool pushInteger(const Instruction& in);
+    bool checkInput(NodeRef e, NodeRef consumer);
+    bool callPrimitive(const CallSite& site);
+    bool bindFormals(Code* callee, BindingMark mark, int count);
+
+    Request& request_;
+};
+
+Handover Executor::finishEntry(NodeRef v, NodeRef outputWord) {
+    Frame& f = top();
+    syncRegisters(f);
+    if (f.code->kind == Kind::Outputs && outputWord) {
+        r.valueStatus = ValueStatus::Required;
+        set(r.contextName, outputWord);
+        set(r.contextProcedure, r.currentProcedure);
+        set(r.contextLine, r.currentLine);
+        set(r.missingOutputCallee, kNil);
+    }
+    dropValues(f.base);
+    set(r.remaining, kNil);
+    set(r.value, v);
+    dropRef(v);
+    dropRef(f.prevLine); // held for the entry frame only
+    frames.pop();
+    activations.pop_back();
+    if (frames.size() == 0) sweepRetiredCode();
+    return Handover::Done;
+}
+
+// A throw: the frames of this activation end, each with its bindings and values; the
+// entry frame's bindings are its caller's to undo, as for a body the trees ran.
+Handover Executor::unwind() {
+    const std::uint32_t entry = activation().entry;
+    if (frames.size() > entry + 1) unwindBindings(frames[entry + 1].mark);
+    frames.resize(entry + 1);
+    set(r.value, gUnbound);
+    return finishEntry(gUnbound, kNil);
+}
+
+// A callee's value goes to its caller's stack; false when it could not.
+bool Executor::popFrame(NodeRef v) {
+    const Frame& f = top();
+    if (bindingsTop() != f.mark) unwindBindings(f.mark);
+    dropValues(f.base);
+    frames.pop();
+    return pushValue(v);
+}
+
+Handover Executor::returnValue(NodeRef v, NodeRef outputWord) {
+    if (isEntry()) return finishEntry(v, outputWord);
+    if (!popFrame(v)) return unwind();
+    return run();
+}
+
+Handover Executor::handOverCall(const CallSite& site, ResumeMode mode) {
+    Frame& f = top();
+    syncRegisters(f);
+    request_.word = site.word;
+    request_.inputs = inputsList(site.count);
+    request_.consumer = site.consumer;
+    activation().mode = mode;
+    return Handover::Call;
+}
+
+Handover Executor::handOverTail(const CallSite& site) {
+    if (!isEntry()) return handOverCall(site, ResumeMode::ReturnValue);
+    Frame& f = top();
+    syncRegisters(f);
+    request_.word = site.word;
+    request_.inputs = inputsList(site.count);
+    request_.kind = f.code->kind;
+    const Instruction& next = f.code->instructions[f.pc];
+    request_.outputWord =
+        next.op == Op::Output ? f.code->constants[std::size_t(next.a)] : NodeRef(kNil);
+    dropValues(f.base);
+    dropRef(f.prevLine);
+    frames.pop();
+    activations.pop_back();
+    return Handover::TailCall;
+}
+
+// The rest of the top frame's body runs as trees: in the dispatcher's own frame when it
+// is the entry frame, else as a nested body whose value comes back to the caller.
+Handover Executor::continueInTree(NodeRef remaining) {
+    Frame& f = top();
+    syncRegisters(f);
+    addRef(remaining);
+    request_.remaining = remaining;
+    request_.kind = f.code->kind;
+    dropValues(f.base);
+    if (isEntry()) {
+        dropRef(f.prevLine);
+        frames.pop();
+        activations.pop_back();
+        return Handover::Continue;
+    }
+    frames.pop();
+    activation().mode = ResumeMode::PushValue;
+    return Handover::ContinueNested;
+}
+
+// A redefinition while the condition ran: the chosen list runs as the tree evaluator
+// would build it now, in front of the rest of the line.
+Handover Executor::branchAfterRedefinition(NodeRef call, NodeRef cell, bool truth) {
+    NodeRef lists = rest(rest(call));
+    NodeRef chosen = truth ? first(lists) : (rest(lists) ? first(rest(lists)) : kNil);
+    NodeRef remaining = rest(cell);
+    if (chosen) {
+        NodeRef tree = buildTree(first(chosen));
+        if (throwing()) return unwind();
+        if (nodeType(tree) == ProcTree) remaining = eval::concatenate(rest(third(tree)), remaining);
+    }
+    addRef(remaining);
+    const Handover h = continueInTree(remaining);
+    dropRef(remaining);
+    return h;
+}
+
+// The stop check of a call, with the registers the call's stop would see; true when the
+// run must stop.
+bool Executor::stopCheck(NodeRef callee) {
+    if (!gFlags.haltRequested && !gFlags.pauseRequested) {
+        if (--gFlags.pumpCountdown > 0) return false;
+        gFlags.pumpCountdown = kPumpInterval;
+    }
+    syncRegisters(top());
+    set(r.currentName, callee);
+    return checkStopNow(true);
+}
+
+// The top `count` values as an input list; the stack lets them go.
+NodeRef Executor::inputsList(int count) {
+    ListBuilder inputs;
+    const std::uint32_t base = values.size() - std::uint32_t(count);
+    for (std::uint32_t i = base; i < values.size(); ++i)
+        inputs.append(values[i]);
+    dropValues(base);
+    NodeRef list = inputs.take();
+    addRef(list);
+    return list;
+}
+
+// The callee's code when it runs compiled from here: current, of the kind the call
+// wants, and taking the inputs computed.
+Code* Executor::calleeCode(CallSite& site, NodeRef proc, Kind kind) {
+    if (!isUserProcedure(proc) || slowCalls()) return nullptr;
+    NodeRef body = rest(procedureText(proc));
+    if (nodeType(body) != ProcTree) return nullptr;
+    NodeRef data = third(body);
+    Code* code = site.cachedData == data && site.cachedCode->current() ? site.cachedCode : nullptr;
+    if (!code) {
+        code = codeOf(proc);
+        if (!code) return nullptr;
+        site.cachedData = data;
+        site.cachedCode = code;
+    }
+    if (code->kind != kind || code->arity != site.count) return nullptr;
+    return code;
+}
+
+bool Executor::bindFormals(Code* callee, BindingMark mark, int count) {
+    const std::uint32_t base = values.size() - std::uint32_t(count);
+    for (int i = 0; i < count; ++i) {
+        if (throwing()) {
+            dropValues(base + std::uint32_t(i));
+            break;
+        }
+        eval::bindFormalMoving(callee->formals[i], mark, values[base + std::uint32_t(i)]);
+    }
+    values.resize(base);
+    return !throwing();
+}
+
+bool Executor::pushSimple(NodeRef e, std::int32_t consumer) {
+    syncRegisters(top());
+    NodeRef v;
+    if (consumer < 0) {
+        v = eval::evaluateSimple(e);
+        addRef(v);
+    } else {
+        v = eval::simpleInput(e, constant(consumer));
+    }
+    if (throwing()) {
+        dropRef(v);
+        return false;
+    }
+    return pushValue(v);
+}
+
+bool Executor::pushInteger(const Instruction& in) {
+    const Code& code = *top().code;
+    std::uint32_t calls = 0;
+    std::int32_t value = 0;
+    const IntegerAnswer answer =
+        gFlags.closing ? IntegerAnswer::Declined
+                       : operationAnswer(code, code.operations[std::size_t(in.a)], value, calls);
+    if (answer == IntegerAnswer::Declined) return pushSimple(constant(in.b), in.c);
+    r.callCount += calls;
+    NodeRef v = answer == IntegerAnswer::Integer ? makeInteger(value)
+                                                 : truthWord(answer == IntegerAnswer::True);
+    addRef(v);
+    return pushValue(v);
+}
+
+// An input that output nothing is reported against its consumer, whose error action may
+// give a replacement.
+bool Executor::checkInput(NodeRef e, NodeRef consumer) {
+    NodeRef v = values.back();
+    if (v != gUnbound) return true;
+    syncRegisters(top());
+    set(r.missingOutputName, isPairList(e) ? first(e) : e);
+    while (v == gUnbound && !throwing())
+        v = assignRef(v, raiseError(ErrorKind::DidntOutput, consumer));
+    values.back() = v;
+    return !throwing();
+}
+
+bool Executor::callPrimitive(const CallSite& site) {
+    syncRegisters(top());
+    set(r.currentName, site.word);
+    const std::uint32_t index = primitiveIndex(site.procedure);
+    const std::uint32_t base = values.size() - std::uint32_t(site.count);
+    ++r.callCount;
+    NodeRef v = gUnbound;
+    bool answered = false;
+    if (!gFlags.closing && (site.count == 1 || site.count == 2)) {
+        answered = site.count == 1
+                       ? eval::singleShortcutAnswer(index, values[base], v)
+                       : eval::pairShortcutAnswer(index, values[base], values[base + 1], v);
+    }
+    if (answered) {
+        addRef(v); // the inputs may be all that holds it
+        dropValues(base);
+    } else {
+        NodeRef inputs = inputsList(site.count);
+        if (!gFlags.closing) v = primitiveFunction(index)(inputs);
+        addRef(v);
+        dropRef(inputs);
+    }
+    if (throwing()) {
+        dropRef(v);
+        return false;
+    }
+    return pushValue(v);
+}
+
+Handover Executor::run() {
+    for (;;) {
+        Frame& f = top();
+        Code& code = *f.code;
+        const Instruction& in = code.instructions[f.pc++];
+        switch (in.op) {
+        case Op::Line:
+            f.line = constant(in.b);
+            if (lineIsStale(f.line) || stepped(f.name)) return continueInTree(constant(in.a));
+            break;
+        case Op::PushConst: {
+            NodeRef v = constant(in.a);
+            addRef(v);
+            if (!pushValue(v)) return unwind();
+            break;
+        }
+        case Op::PushVar: {
+            NodeRef v = valueOf(constant(in.a));
+            if (v == gUnbound) {
+                if (!pushSimple(constant(in.b), in.c)) return unwind();
+                break;
+            }
+            addRef(v);
+            if (!pushValue(v)) return unwind();
+            break;
+        }
+        case Op::PushSimple:
+            if (!pushSimple(constant(in.a), in.b)) return unwind();
+            break;
+        case Op::PushRaw:
+            if (!pushSimple(constant(in.a), -1)) return unwind();
+            break;
+        case Op::Integer:
+            if (!pushInteger(in)) return unwind();
+            break;
+        case Op::CheckInput:
+            if (!checkInput(constant(in.a), constant(in.b))) return unwind();
+            break;
+        case Op::IntegerJump: {
+            std::uint32_t calls = 0;
+            std::int32_t value = 0;
+            const IntegerAnswer answer =
+                gFlags.closing
+                    ? IntegerAnswer::Declined
+                    : operationAnswer(code, code.operations[std::size_t(in.d)], value, calls);
+            if (answer == IntegerAnswer::True || answer == IntegerAnswer::False) {
+                r.callCount += calls + 1;
+                if (answer == IntegerAnswer::False) f.pc = std::uint32_t(in.c);
+                break;
+            }
+            [[fallthrough]];
+        }
+        case Op::CondJump: {
+            NodeRef generation = gTreeGeneration;
+            syncRegisters(f);
+            const std::optional<bool> truth = eval::literalConditionTruth(constant(in.a));
+            if (!truth) return unwind();
+            if (gTreeGeneration != generation)
+                return branchAfterRedefinition(constant(in.a), constant(in.b), *truth);
+            if (!*truth) top().pc = std::uint32_t(in.c);
+            break;
+        }
+        case Op::Jump: f.pc = std::uint32_t(in.a); break;
+        case Op::CallUser: {
+            CallSite& site = code.sites[std::size_t(in.a)];
+            Code* callee = calleeCode(site, procedureOf(site.word), Kind::Outputs);
+            if (!callee) return handOverCall(site, ResumeMode::PushValue);
+            if (stopCheck(site.word)) {
+                dropValues(values.size() - std::uint32_t(site.count));
+                return unwind();
+            }
+            Frame& caller = top();
+            if (frames.size() >= frameLimit) {
+                syncRegisters(caller);
+                set(r.currentName, site.word);
+                raiseError(ErrorKind::OutOfMemory, kNil);
+                return unwind();
+            }
+            ++r.callCount;
+            const Frame callee_frame{callee,
+                                     site.word,
+                                     caller.name,
+                                     caller.line,
+                                     kNil,
+                                     0,
+                                     values.size() - std::uint32_t(site.count),
+                                     bindingsTop(),
+                                     std::uint32_t(in.a)};
+            const BindingMark mark = callee_frame.mark;
+            if (!frames.push(callee_frame)) {
+                raiseError(ErrorKind::OutOfMemoryFatal, kNil);
+                return unwind();
+            }
+            if (!bindFormals(callee, mark, site.count)) return unwind();
+            top().base = values.size();
+            break;
+        }
+        case Op::TailUser: {
+            CallSite& site = code.sites[std::size_t(in.a)];
+            Code* callee = calleeCode(site, procedureOf(site.word), code.kind);
+            if (!callee) return handOverTail(site);
+            if (stopCheck(site.word)) {
+                dropValues(values.size() - std::uint32_t(site.count));
+                return unwind();
+            }
+            ++r.callCount;
+            Frame& g = top();
+            if (!bindFormals(callee, g.mark, site.count)) return unwind();
+            Frame& h = top();
+            h.prevName = h.name;
+            h.prevLine = h.line;
+            h.name = site.word;
+            h.line = kNil;
+            h.code = callee;
+            h.pc = 0;
+            break;
+        }
+        case Op::CallPrim: {
+            const CallSite& site = code.sites[std::size_t(in.a)];
+            if (procedureOf(site.word) != site.procedure || slowCalls())
+                return handOverCall(site, ResumeMode::PushValue);
+            if (!callPrimitive(site)) return unwind();
+            break;
+        }
+        case Op::Statement:
+            syncRegisters(f);
+            eval::runSimpleInstruction(constant(in.a), false);
+            if (throwing()) return unwind();
+            break;
+        case Op::LastStatement: {
+            syncRegisters(f);
+            r.tailFlag = 1;
+            NodeRef v = eval::evaluateSimple(constant(in.a));
+            addRef(v);
+            if (throwing()) {
+                dropRef(v);
+                return unwind();
+            }
+            return finishEntry(v, kNil);
+        }
+        case Op::Output: {
+            NodeRef v = values.back();
+            values.pop();
+            if (isEntry()) return finishEntry(v, constant(in.a));
+            if (!popFrame(v)) return unwind();
+            break;
+        }
+        case Op::Stop:
+            if (isEntry()) return finishEntry(gUnbound, kNil);
+            if (!popFrame(gUnbound)) return unwind();
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void initCompiledRun() {
+    frameLimit = framesAllowed();
+    dropValues(0);
+    frames.resize(0);
+    activations.clear();
+}
+
+Code* codeToEnter(NodeRef name, NodeRef record, ValueStatus bodyStatus) {
+    if (nodeType(name) != CaseWord || slowCalls() || stepped(name)) return nullptr;
+    if (bodyStatus != ValueStatus::BodyRequired && bodyStatus != ValueStatus::Instructions)
+        return nullptr;
+    Code* code = codeOf(record);
+    if (!code || bodyStatusOf(code->kind) != bodyStatus) return nullptr;
+    return code;
+}
+
+Handover enter(Code* code, Request& request) {
+    if (frames.size() >= frameLimit) {
+        raiseError(ErrorKind::OutOfMemory, kNil);
+        return Handover::Done;
+    }
+    const Frame entry{code, r.currentProcedure, r.previousProcedure, r.previousLine, kNil,
+                      0,    values.size(),      r.frameMark,         kEntrySite};
+    if (!frames.push(entry)) {
+        raiseError(ErrorKind::OutOfMemoryFatal, kNil);
+        return Handover::Done;
+    }
+    addRef(entry.prevLine);
+    activations.push_back({frames.size() - 1, ResumeMode::PushValue});
+    Executor executor(request);
+    return executor.run();
+}
+
+Handover resume(NodeRef value, Request& request) {
+    Executor executor(request);
+    if (throwing()) {
+        dropRef(value);
+        return executor.unwind();
+    }
+    if (activations.back().mode == ResumeMode::ReturnValue)
+        return executor.returnValue(value, kNil);
+    if (!pushValue(value)) return executor.unwind();
+    return executor.run();
+}
+
+} // namespace kestrel::compiled

@@ -1,0 +1,385 @@
+#include "core/compiler.h"
+
+#include "core/parser.h"
+#include "core/primitive_table.h"
+#include "core/run_state.h"
+#include "core/symbols.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace kestrel::compiled {
+
+namespace {
+
+std::uint32_t indexOutput = ~0u, indexOp = ~0u, indexStop = ~0u;
+
+// Code by the tree data it was made from. Lookups happen when a body starts from the
+// tree evaluator or a call site's cache misses, never per compiled call.
+std::unordered_map<NodeRef, Code*> codeByData;
+
+// Counted references a code object holds beyond its body's data: the trees of its
+// literal branch lists, which a new generation may take off their lists.
+std::unordered_map<const Code*, std::vector<NodeRef>> heldTrees;
+
+void freeCode(Code* code) {
+    dropRef(code->data);
+    if (auto held = heldTrees.find(code); held != heldTrees.end()) {
+        for (NodeRef n : held->second)
+            dropRef(n);
+        heldTrees.erase(held);
+    }
+    delete code;
+}
+
+bool isCurrentTree(NodeRef list) {
+    return nodeType(list) == ProcTree && first(third(list)) == gTreeGeneration;
+}
+
+std::uint32_t tailPrimitiveOf(NodeRef e) {
+    if (!isPairList(e)) return ~0u;
+    NodeRef p = third(e);
+    return nodeType(p) == PrimTail ? primitiveIndex(p) : ~0u;
+}
+
+bool isStopCall(NodeRef e) {
+    return tailPrimitiveOf(e) == indexStop;
+}
+
+bool isOutputCall(NodeRef e) {
+    const std::uint32_t i = tailPrimitiveOf(e);
+    return i == indexOutput || i == indexOp;
+}
+
+bool isLiteralConditionalCall(NodeRef e) {
+    return isPairList(e) && nodeType(third(e)) == PrimMacro;
+}
+
+// A user procedure record taking exactly `count` plain inputs.
+bool takesPlainInputs(NodeRef record, int count) {
+    if (!isUserProcedure(record) || count > kMaxCompiledInputs) return false;
+    if (procedureMin(record) != count || procedureMax(record) != count) return false;
+    NodeRef formals = first(procedureText(record));
+    for (int i = 0; i < count; ++i, formals = rest(formals))
+        if (!formals || !(nodeType(first(formals)) & FlagWord)) return false;
+    return true;
+}
+
+bool isUserCall(NodeRef e) {
+    if (!isPairList(e) || nodeType(first(e)) != CaseWord || third(e)) return false;
+    NodeRef word = first(e);
+    if (gFlagCounts.macros && hasFlag(word, ProcedureMacro)) return false;
+    return takesPlainInputs(procedureOf(word), listLength(rest(e)));
+}
+
+// A call of an ordinary primitive whose inputs were not all simple.
+bool isPrimitiveCall(NodeRef e) {
+    if (!isPairList(e) || nodeType(first(e)) != CaseWord || third(e)) return false;
+    NodeRef p = procedureOf(first(e));
+    const std::uint16_t t = nodeType(p);
+    return (t == PrimPrefix || t == PrimInfix) && primitiveRunsWithoutFrame(primitiveIndex(p));
+}
+
+bool isIntegerPairCall(NodeRef e) {
+    if (!isSimpleCall(e)) return false;
+    NodeRef args = rest(e);
+    return args && rest(args) && !rest(rest(args)) &&
+           integerPairFunction(primitiveIndex(third(e))) != nullptr;
+}
+
+class Compiler {
+  public:
+    Compiler(Code& code, std::vector<NodeRef>& held) : code_(code), held_(held) {}
+
+    // False when the body does not compile; `later_` when it may once its branch lists
+    // have trees.
+    bool body(NodeRef expressions) {
+        code_.kind = containsOutput(expressions, true) ? Kind::Outputs : Kind::Commands;
+        if (code_.kind == Kind::Outputs) {
+            NodeRef last = expressions;
+            while (last && rest(last))
+                last = rest(last);
+            if (!last || !isOutputCall(first(last))) return false;
+        }
+        if (!sequence(expressions, kNil, true)) return false;
+        emit({Op::Stop});
+        return true;
+    }
+    bool later() const { return later_; }
+
+  private:
+    int constant(NodeRef n) {
+        code_.constants.push_back(n);
+        return int(code_.constants.size() - 1);
+    }
+    int emit(Instruction in) {
+        code_.instructions.push_back(in);
+        return int(code_.instructions.size() - 1);
+    }
+    int here() const { return int(code_.instructions.size()); }
+
+    bool containsOutput(NodeRef cells, bool topLevel) {
+        for (NodeRef p = cells; p; p = rest(p)) {
+            NodeRef e = first(p);
+            if (isOutputCall(e)) return true;
+            if (topLevel && isLiteralConditionalCall(e)) {
+                for (NodeRef q = rest(rest(e)); q; q = rest(q)) {
+                    NodeRef list = first(first(q));
+                    if (isCurrentTree(list) && containsOutput(rest(third(list)), false))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The cells of a sequence; `after` is what follows it when it is a branch.
+    bool sequence(NodeRef cells, NodeRef after, bool topLevel) {
+        for (NodeRef p = cells; p; p = rest(p)) {
+            if (node(p).type == SourceLine) emit({Op::Line, constant(p), constant(third(p))});
+            NodeRef next = rest(p) ? rest(p) : after;
+            if (!statement(p, first(p), next, topLevel)) return false;
+        }
+        return true;
+    }
+
+    bool statement(NodeRef cell, NodeRef e, NodeRef next, bool topLevel) {
+        const bool last = !next, stopFollows = next && isStopCall(first(next));
+        if (isLiteralConditionalCall(e)) return topLevel && conditional(cell, e);
+        if (isOutputCall(e)) {
+            NodeRef args = rest(e);
+            if (code_.kind != Kind::Outputs || !args || rest(args) || first(args) == gMissingInputs)
+                return false;
+            if (!outputValue(first(args))) return false;
+            emit({Op::Output, constant(first(e))});
+            return true;
+        }
+        if (isStopCall(e)) {
+            if (code_.kind != Kind::Commands || rest(e)) return false;
+            emit({Op::Stop});
+            return true;
+        }
+        if (isSimpleCall(e)) {
+            if (!last && !stopFollows) {
+                emit({Op::Statement, constant(e)});
+                return true;
+            }
+            if (code_.kind != Kind::Commands) return false;
+            emit({Op::LastStatement, constant(e)});
+            return true;
+        }
+        if (isUserCall(e) && code_.kind == Kind::Commands && (last || stopFollows))
+            return call(Op::TailUser, e, kNil);
+        return false;
+    }
+
+    bool conditional(NodeRef cell, NodeRef e) {
+        NodeRef lists = rest(rest(e));
+        NodeRef branches[2] = {first(lists), rest(lists) ? first(rest(lists)) : kNil};
+        NodeRef cells[2] = {kNil, kNil};
+        for (int i = 0; i < 2; ++i) {
+            if (!branches[i]) continue;
+            NodeRef list = first(branches[i]);
+            if (!list) continue;
+            if (!isCurrentTree(list)) {
+                later_ = true; // its tree is built when the branch first runs
+                return false;
+            }
+            addRef(third(list));
+            held_.push_back(third(list));
+            cells[i] = rest(third(list));
+        }
+        NodeRef condition = first(rest(e));
+        IntegerOperation comparison;
+        int jump;
+        if (isIntegerPairCall(condition) && integerOperation(condition, comparison, 0)) {
+            code_.operations.push_back(comparison);
+            jump = emit({Op::IntegerJump, constant(e), constant(cell), 0,
+                         int(code_.operations.size() - 1)});
+        } else {
+            jump = emit({Op::CondJump, constant(e), constant(cell)});
+        }
+        if (!sequence(cells[0], rest(cell), false)) return false;
+        if (!branches[1]) {
+            code_.instructions[std::size_t(jump)].c = here();
+            return true;
+        }
+        const int skip = emit({Op::Jump});
+        code_.instructions[std::size_t(jump)].c = here();
+        if (!sequence(cells[1], rest(cell), false)) return false;
+        code_.instructions[std::size_t(skip)].a = here();
+        return true;
+    }
+
+    bool integerOperand(NodeRef e, IntegerOperand& out, int depth) {
+        if (nodeType(e) == Integer) {
+            out = {IntegerOperand::Constant, integerValue(e), kNil};
+            return true;
+        }
+        if (nodeType(e) == ColonWord && nodeType(first(e)) == CaseWord) {
+            out = {IntegerOperand::Variable, 0, first(e)};
+            return true;
+        }
+        IntegerOperation inner;
+        if (!isIntegerPairCall(e) || !integerOperation(e, inner, depth + 1)) return false;
+        code_.operations.push_back(inner);
+        out = {IntegerOperand::Operation, int(code_.operations.size() - 1), kNil};
+        return true;
+    }
+
+    bool integerOperation(NodeRef e, IntegerOperation& out, int depth) {
+        if (depth > 8) return false;
+        out.primitive = primitiveIndex(third(e));
+        return integerOperand(first(rest(e)), out.left, depth) &&
+               integerOperand(first(rest(rest(e))), out.right, depth);
+    }
+
+    // Pushes the value of a simple expression; consumer -1: computed raw, as `output`'s.
+    void simple(NodeRef e, int consumer) {
+        const std::uint16_t t = nodeType(e);
+        if (t & FlagNumber) {
+            emit({Op::PushConst, constant(e)});
+        } else if (t == QuotedWord) {
+            emit({Op::PushConst, constant(first(e))});
+        } else if (t == ColonWord && nodeType(first(e)) == CaseWord) {
+            emit({Op::PushVar, constant(first(e)), constant(e), consumer});
+        } else if (IntegerOperation op; isIntegerPairCall(e) && integerOperation(e, op, 0)) {
+            code_.operations.push_back(op);
+            emit({Op::Integer, int(code_.operations.size() - 1), constant(e), consumer});
+        } else {
+            emit({consumer < 0 ? Op::PushRaw : Op::PushSimple, constant(e), consumer});
+        }
+    }
+
+    bool input(NodeRef e, NodeRef consumer) {
+        if (e == gMissingInputs) return false;
+        if (isSimpleExpression(e)) {
+            simple(e, constant(consumer));
+            return true;
+        }
+        const bool user = isUserCall(e);
+        if (!user && !isPrimitiveCall(e)) return false;
+        if (!call(user ? Op::CallUser : Op::CallPrim, e, consumer)) return false;
+        emit({Op::CheckInput, constant(e), constant(consumer)});
+        return true;
+    }
+
+    bool outputValue(NodeRef e) {
+        if (isSimpleExpression(e)) {
+            simple(e, -1);
+            return true;
+        }
+        if (isUserCall(e)) return call(Op::TailUser, e, kNil);
+        if (isPrimitiveCall(e)) return call(Op::CallPrim, e, kNil);
+        return false;
+    }
+
+    bool call(Op op, NodeRef e, NodeRef consumer) {
+        int count = 0;
+        for (NodeRef p = rest(e); p; p = rest(p), ++count)
+            if (!input(first(p), first(e))) return false;
+        CallSite site;
+        site.word = first(e);
+        site.expression = e;
+        site.consumer = consumer;
+        site.count = count;
+        if (op == Op::CallPrim) site.procedure = procedureOf(first(e));
+        code_.sites.push_back(site);
+        emit({op, int(code_.sites.size() - 1)});
+        return true;
+    }
+
+    Code& code_;
+    std::vector<NodeRef>& held_;
+    bool later_ = false;
+};
+
+enum class Result { Compiled, Never, Later };
+
+Result compile(Code& code, NodeRef record) {
+    NodeRef formals = first(procedureText(record));
+    const int arity = listLength(formals);
+    if (!takesPlainInputs(record, arity)) return Result::Never;
+    code.arity = arity;
+    for (int i = 0; i < arity; ++i, formals = rest(formals))
+        code.formals[i] = intern(first(formals));
+    std::vector<NodeRef> held;
+    Compiler compiler(code, held);
+    const bool ok = compiler.body(rest(code.data));
+    if (!ok) {
+        for (NodeRef n : held)
+            dropRef(n);
+        code.instructions.clear();
+        code.constants.clear();
+        code.operations.clear();
+        code.sites.clear();
+        return compiler.later() ? Result::Later : Result::Never;
+    }
+    if (!held.empty()) heldTrees[&code] = std::move(held);
+    return Result::Compiled;
+}
+
+} // namespace
+
+bool Code::current() const {
+    return first(data) == gTreeGeneration;
+}
+
+void initCompiler() {
+    auto table = primitiveTable();
+    for (std::uint32_t i = 0; i < table.size(); ++i) {
+        const std::string_view name = table[i].name;
+        if (name == "output") indexOutput = i;
+        if (name == "op") indexOp = i;
+        if (name == "stop") indexStop = i;
+    }
+}
+
+Code* codeOf(NodeRef record) {
+    NodeRef body = rest(procedureText(record));
+    if (nodeType(body) != ProcTree) return nullptr;
+    NodeRef data = third(body);
+    if (first(data) != gTreeGeneration) return nullptr;
+    Code*& slot = codeByData[data];
+    if (slot) {
+        if (slot->compiled) return slot;
+        if (slot->retry == 0 || --slot->retry > 0) return nullptr;
+    } else {
+        slot = new Code;
+        slot->data = data;
+        addRef(data);
+        slot->generation = gTreeGeneration;
+    }
+    Code& code = *slot;
+    switch (compile(code, record)) {
+    case Result::Compiled: code.compiled = true; return slot;
+    case Result::Never: code.retry = 0; return nullptr;
+    case Result::Later:
+        // Tried again after twice as many entries each time, so that a branch never taken
+        // costs little.
+        code.retryAfter = code.retryAfter < (1u << 16) ? code.retryAfter * 2 : code.retryAfter;
+        code.retry = code.retryAfter;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void sweepRetiredCode() {
+    for (auto it = codeByData.begin(); it != codeByData.end();) {
+        if (it->second->current()) {
+            ++it;
+            continue;
+        }
+        freeCode(it->second);
+        it = codeByData.erase(it);
+    }
+}
+
+void forgetAllCode() {
+    for (auto& [data, code] : codeByData)
+        delete code;
+    codeByData.clear();
+    heldTrees.clear();
+}
+
+} // namespace kestrel::compiled

@@ -1,0 +1,110 @@
+// Compiled procedure bodies: a user procedure's body trees turned into an array of
+// instructions that core/compiled_run.cpp executes without walking the trees again.
+//
+// Model. A body compiles when every instruction is of a shape whose behaviour the
+// executor reproduces exactly: literal `if`/`ifelse` (as jumps), `output`, `stop`,
+// ordinary primitive calls, calls of user procedures, constants, variables and integer
+// arithmetic. Anything else (macros, templates, `run`, `catch`, loops, optional inputs)
+// leaves the body to the tree evaluator. A body is of one of two kinds: one that outputs
+// (its last instruction is `output`, it has no `stop`) and one of commands (no `output`),
+// and it is run compiled only when the caller expects what its kind gives; the other
+// cases run as trees.
+//
+// Invariants. A code object holds a counted reference to the body's tree data (the pair
+// of generation and expressions), so the trees, lines and expressions it names live as
+// long as it does; it is current exactly while that pair is the body's and of the current
+// tree generation. Code is found from the tree data through one table; retired code is
+// freed only when no compiled frame is live.
+#pragma once
+
+#include "core/node.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrel::compiled {
+
+enum class Op : std::uint8_t {
+    Line,          // a line starts: a = SourceLine cell, b = line node
+    PushConst,     // a = constant
+    PushVar,       // a = variable's case word, b = the expression, c = consumer word
+    PushSimple,    // a = simple expression, b = consumer word: its held value
+    PushRaw,       // a = simple expression, computed as the tail of `output` computes it
+    Integer,       // a = integer operation; its answer, else as PushSimple (b, c)
+    CheckInput,    // a = the input expression, b = consumer: an input that output nothing
+    CondJump,      // a = the `if` call, b = its body cell, c = target when false
+    IntegerJump,   // the same with the integer comparison d
+    Jump,          // a = target
+    CallUser,      // a = call site: a user procedure's value
+    TailUser,      // a = call site: a user procedure in tail position
+    CallPrim,      // a = call site: a primitive of inputs computed before
+    Statement,     // a = simple call run as an instruction
+    LastStatement, // a = simple call in tail position: its value ends the body
+    Output,        // a = the `output` word: the value on top ends the body
+    Stop,          // the body ends without a value
+};
+
+struct Instruction {
+    Op op;
+    std::int32_t a = 0, b = 0, c = 0, d = 0;
+};
+
+// An operand of integer arithmetic: an integer, a variable, or another operation.
+struct IntegerOperand {
+    enum Kind : std::uint8_t { Constant, Variable, Operation } kind = Constant;
+    std::int32_t value = 0; // the constant, or the operation's index
+    NodeRef variable = kNil;
+};
+
+// A simple call of a primitive with an integer shortcut, computed without nodes while its
+// operands are integers.
+struct IntegerOperation {
+    std::uint32_t primitive = 0;
+    IntegerOperand left, right;
+};
+
+struct Code;
+
+// A call of a user procedure or of a primitive whose inputs the code computed.
+struct CallSite {
+    NodeRef word = kNil;       // the name as written
+    NodeRef expression = kNil; // the call's tree
+    NodeRef consumer = kNil;   // the call that takes its value; null for an instruction
+    NodeRef procedure = kNil;  // for a primitive: the primitive the code was made for
+    int count = 0;             // inputs computed onto the stack
+    // Inline cache: the callee's tree data and code when last called.
+    NodeRef cachedData = kNil;
+    Code* cachedCode = nullptr;
+};
+
+enum class Kind : std::uint8_t { Outputs, Commands };
+
+struct Code {
+    std::vector<Instruction> instructions;
+    std::vector<NodeRef> constants; // not counted: they live in the tree data
+    std::vector<IntegerOperation> operations;
+    std::vector<CallSite> sites;
+    NodeRef data = kNil;       // the body's tree data, counted
+    NodeRef generation = kNil; // the generation it was compiled in
+    Kind kind = Kind::Commands;
+    int arity = 0;
+    NodeRef formals[4] = {};
+    bool compiled = false;   // false: the body runs as trees
+    std::uint32_t retry = 0; // for a body that may compile later: entries until it is tried
+    std::uint32_t retryAfter = 1;
+
+    bool current() const;
+};
+
+constexpr int kMaxCompiledInputs = 4;
+
+// The code of a user procedure record whose body trees are current, compiling it on first
+// use; null when the body does not compile (yet).
+Code* codeOf(NodeRef record);
+// Frees code of earlier generations; called when no compiled frame is live.
+void sweepRetiredCode();
+// Forgets all code without touching node memory (a new start of the interpreter).
+void forgetAllCode();
+void initCompiler();
+
+} // namespace kestrel::compiled
