@@ -13,7 +13,15 @@ namespace kestrel::graphics {
 
 namespace {
 
-constexpr std::size_t kScreenHeaderSize = 13; // signature and logical screen descriptor
+constexpr std::size_t kScreenHeaderSize = 13;     // signature and logical screen descriptor
+constexpr std::size_t kImageDescriptorBytes = 10; // image separator and image descriptor
+constexpr std::size_t kDescriptorPacked = 9;      // its packed byte
+
+// The packed byte of an image descriptor: the depth with bits 0x30 set, and 0x80 when a
+// local colour table follows.
+std::uint8_t descriptorPacked(int bits, bool localTable) {
+    return std::uint8_t((bits - 1) | 0x30 | (localTable ? 0x80 : 0));
+}
 
 struct GlobalTable {
     std::vector<Rgb> colours;
@@ -118,6 +126,10 @@ bool putImage(GifFileType* gif, const IndexedImage& image, const ColorMapObject*
     return true;
 }
 
+bool needsLaterVersion(const GifFrameOptions& options) {
+    return options.delay != -1 || options.transparent.has_value();
+}
+
 // 1.-8. A whole file for the image: header, logical screen with the global table, the
 // loop count, the graphic control, the image and the trailer.
 std::optional<std::vector<std::uint8_t>>
@@ -126,8 +138,8 @@ encodeWhole(const IndexedImage& image, const GifFrameOptions& options, bool loca
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendBytes, &error);
     if (!gif) return std::nullopt;
-    const bool control = options.delay != -1 || options.transparent.has_value();
-    EGifSetGifVersion(gif, control || options.loopCount != -1);
+    const bool control = needsLaterVersion(options);
+    EGifSetGifVersion(gif, control);
     const ColourMap global = colourMapOf(image.palette);
     const ColourMap local = localTable ? colourMapOf(image.palette) : nullptr;
     bool ok =
@@ -135,14 +147,12 @@ encodeWhole(const IndexedImage& image, const GifFrameOptions& options, bool loca
         EGifPutScreenDesc(gif, image.width, image.height, image.bits, 0, global.get()) == GIF_OK;
     if (ok && options.loopCount != -1 && !options.append) ok = putLoopCount(gif, options.loopCount);
     if (ok && control) ok = putGraphicControl(gif, image, options);
+    const std::size_t descriptor = out.size();
     if (ok) ok = putImage(gif, image, local.get());
     if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-    if (!ok) return std::nullopt;
+    if (!ok || descriptor + kImageDescriptorBytes > out.size()) return std::nullopt;
+    out[descriptor + kDescriptorPacked] = descriptorPacked(image.bits, localTable);
     return out;
-}
-
-bool needsLaterVersion(const GifFrameOptions& options) {
-    return options.delay != -1 || options.transparent.has_value();
 }
 
 // One more frame for the file that starts with start: made as a whole file and taken

@@ -1,7 +1,7 @@
 // GIF files through giflib: a picture written as one image (a new file, or one more
 // frame appended to an animated file) and the first image of a GIF read back.
 //
-// A new file starts with "GIF87a" when it carries no extension, else "GIF89a"; its
+// A new file starts with "GIF89a" when it carries a graphic control, else "GIF87a"; its
 // logical screen is the image's size and its global colour table the image's table
 // (2^bits entries, bits 1, 4 or 8). A loop count adds the application extension
 // "NETSCAPE2.0" with that count (0 loops for ever). A delay (hundredths of a second) or

@@ -77,7 +77,15 @@ TEST(GifFile, WritesTheVersionAndExtensionsAsAsked) {
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + 6), "GIF87a");
     EXPECT_EQ(plain[10], 0xF7); // global table of 256 entries
     EXPECT_EQ(find(plain, "\x21\xF9"), std::string::npos);
+    EXPECT_EQ(plain[13 + 3 * 256 + 9], 0x37); // the image descriptor's depth, 0x30 set
     EXPECT_EQ(plain.back(), 0x3B);
+
+    // A loop count alone keeps the first version.
+    GifFrameOptions looping;
+    looping.loopCount = 3;
+    const Bytes looped = encode(picture, 8, looping);
+    EXPECT_EQ(std::string(looped.begin(), looped.begin() + 6), "GIF87a");
+    EXPECT_NE(find(looped, "NETSCAPE2.0"), std::string::npos);
 
     GifFrameOptions timed;
     timed.delay = 300;
@@ -126,7 +134,8 @@ TEST(GifFile, AppendingAddsAFrameBeforeTheTrailer) {
     EXPECT_EQ(std::string(three.begin(), three.begin() + 6), "GIF89a");
     EXPECT_EQ(count(three, "NETSCAPE2.0"), 1u);
     EXPECT_EQ(count(three, "GIF8"), 1u);
-    EXPECT_TRUE(std::equal(one.begin(), one.end() - 1, two.begin()));
+    // The file is kept up to its trailer; a frame with a delay only raises the version.
+    EXPECT_TRUE(std::equal(one.begin() + 6, one.end() - 1, two.begin() + 6));
     int error = 0;
     struct Reader {
         const Bytes* bytes;
