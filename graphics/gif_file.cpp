@@ -174,6 +174,8 @@ std::optional<std::vector<std::uint8_t>> encodeFrame(const IndexedImage& image,
 IndexedImage gifImageOf(const Picture& picture, int bits,
                         std::span<const std::uint8_t> appendingTo) {
     bits = gifDepthFor(bits);
+    // A 2-colour GIF reads back as black and white, so that is what it holds.
+    if (bits == 1) return quantiseToFixedTable(picture, 1);
     if (!appendingTo.empty())
         if (const auto table = globalTableOf(appendingTo))
             if (auto image = indexWithTable(picture, bits, table->colours)) return *image;
@@ -268,19 +270,21 @@ bool skipExtension(GifFileType* gif) {
     return true;
 }
 
-// 4. The table the image's pixels index, at the image's depth: entries beyond the
-// GIF's own colours are grey, and without any table black with entry 1 white.
-std::vector<Rgb> paletteOf(const ColorMapObject* map, int bits) {
+// 4. The table the image's pixels index, at the image's depth: the GIF's own colours
+// (without a table, black with entry 1 white), grey beyond them. A 2-colour image is
+// black and white whatever its two colours were.
+std::vector<Rgb> paletteOf(const ColorMapObject* map, int gifBits, int bits) {
+    constexpr Rgb kBlackEntry{0, 0, 0};
+    constexpr Rgb kWhiteEntry{255, 255, 255};
+    if (bits == 1) return {kBlackEntry, kWhiteEntry};
     std::vector<Rgb> palette(std::size_t{1} << bits, Rgb{128, 128, 128});
-    if (!map) {
-        palette[0] = {0, 0, 0};
-        palette[1] = {255, 255, 255};
-        for (std::size_t i = 2; i < palette.size(); ++i)
-            palette[i] = {0, 0, 0};
-        return palette;
-    }
-    for (int i = 0; i < map->ColorCount && std::size_t(i) < palette.size(); ++i)
-        palette[std::size_t(i)] = {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue};
+    const std::size_t own = std::size_t{1} << gifBits;
+    for (std::size_t i = 0; i < own; ++i)
+        palette[i] = i == 1 ? kWhiteEntry : kBlackEntry;
+    if (map)
+        for (int i = 0; i < map->ColorCount && std::size_t(i) < own; ++i)
+            palette[std::size_t(i)] = {map->Colors[i].Red, map->Colors[i].Green,
+                                       map->Colors[i].Blue};
     return palette;
 }
 
@@ -352,18 +356,19 @@ std::size_t imageDataOffset(std::span<const std::uint8_t> bytes, std::size_t des
     return std::min(bytes.size(), descriptor + kDescriptorSize + table);
 }
 
-GifReadResult readFirstImage(GifFileType* gif) {
+// screenBits is the depth the logical screen descriptor gives, table or not.
+GifReadResult readFirstImage(GifFileType* gif, int screenBits) {
     const GifImageDesc& desc = gif->Image;
     if (desc.Width <= 0 || desc.Height <= 0) return readFailure("empty image");
     if (std::int64_t{desc.Width} * desc.Height > kMaxGifPixels)
         return readFailure("image too large");
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    const int gifBits = map ? std::clamp(map->BitsPerPixel, 1, 8) : 1;
+    const int gifBits = std::clamp(map ? map->BitsPerPixel : screenBits, 1, 8);
     IndexedImage image;
     image.width = desc.Width;
     image.height = desc.Height;
     image.bits = imageDepthOf(gifBits);
-    image.palette = paletteOf(map, image.bits);
+    image.palette = paletteOf(map, gifBits, image.bits);
     image.indices.assign(std::size_t(image.width) * std::size_t(image.height), 0);
     const auto mask = std::uint8_t((1u << gifBits) - 1);
     for (int y : storedRowOrder(image.height, desc.Interlace)) {
@@ -398,7 +403,7 @@ GifReadResult decodeGif(std::span<const std::uint8_t> bytes) {
             return readFailure("bad LZW data");
         if (DGifGetImageDesc(gif.get()) != GIF_OK) return readFailure("damaged image descriptor");
         // 5. The image data.
-        return readFirstImage(gif.get());
+        return readFirstImage(gif.get(), (bytes[10] & 7) + 1);
     }
 }
 

@@ -12,7 +12,9 @@
 //
 // Reading skips extensions up to the first image descriptor and decodes that image
 // (interlaced or not) with its local table, else the global one, else black with entry
-// 1 white; indices beyond the table's colours are grey. Later images are ignored.
+// 1 white; indices beyond the table's colours are grey. A 2-colour image is read as
+// black (index 0) and white (index 1) whatever its table says, and is written that way
+// too, so a 1-bit save reads back as it was. Later images are ignored.
 // Images larger than kMaxGifPixels, empty ones and damaged data are refused.
 #pragma once
 
