@@ -17,6 +17,10 @@ namespace kestrel {
 // What a console read is for; each has its own prompt and Cancel behaviour.
 enum class ConsoleMode { Input = 0, Procedure = 1, List = 2, Pause = 3 };
 
+// How the rest of a definition typed at the commander arrives: all at once (Read), not at
+// all (Cancelled, with a halt asked for), or line by line through readConsoleLine.
+enum class BodyRead { LineByLine, Read, Cancelled };
+
 // An image crossing the host boundary (the clipboard): rows top first, each pixel
 // 0x00RRGGBB, width * height pixels.
 struct HostImage {
@@ -45,6 +49,14 @@ class Host {
     virtual void writeCommander(std::string_view text) = 0;
     // One line from the user; false on Cancel or at end of input.
     virtual bool readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) = 0;
+    // The rest of a definition whose title line was typed at the commander, when the host
+    // collects it at once: each line ended by a line feed, the last the localised `end`.
+    virtual BodyRead readDefinitionBody(std::string_view /*titleLine*/, std::string& /*body*/) {
+        return BodyRead::LineByLine;
+    }
+    // Whether the body last collected at once made the definition; one that did not may be
+    // offered again when the procedure is next begun.
+    virtual void definitionBodyDone(bool /*defined*/) {}
     // True once console input has reached its end (console mode only).
     virtual bool consoleAtEnd() { return false; }
     // Lets waiting window messages run.

@@ -35,4 +35,8 @@ void finishDevices() {
     devices::closeSerialPort();
 }
 
+void haltDevices() {
+    devices::stopAllTimers();
+}
+
 } // namespace kestrel

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kestrel::devices {
 
 namespace {
@@ -70,11 +72,14 @@ class DialogPresenter final : public BoxPresenter {
         }
     }
 
-    // One line per choice, the first chosen to begin with; a double click chooses too.
+    // One line per choice, the first chosen to begin with; a double click chooses too. OK
+    // with no line current takes the first; with no lines at all it chooses nothing.
     int select(std::string_view caption, const std::vector<std::string>& choices) override {
         QDialog dialog(dialogOwner());
+        dialog.setObjectName("selectBox");
         dialog.setWindowTitle(qtText(caption));
         auto* list = new QListWidget(&dialog);
+        list->setObjectName("choices");
         for (const std::string& choice : choices)
             list->addItem(qtText(choice));
         if (!choices.empty()) list->setCurrentRow(0);
@@ -88,8 +93,8 @@ class DialogPresenter final : public BoxPresenter {
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(list);
         layout->addWidget(buttons);
-        if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return 0;
-        return list->currentRow() + 1;
+        if (dialog.exec() != QDialog::Accepted || choices.empty()) return 0;
+        return std::max(list->currentRow(), 0) + 1;
     }
 
     std::string file(bool saving, std::string_view initial) override {

@@ -151,9 +151,12 @@ NodeRef primSelectbox(NodeRef inputs) {
     if (throwingNow()) return gUnbound;
     NodeRef list = readList(inputAt(inputs, 1));
     if (throwingNow()) return gUnbound;
+    // Each choice shows as its printed form, cut to a line of the box.
     std::vector<std::string> choices;
-    for (NodeRef cell = list; cell != kNil; cell = rest(cell))
+    for (NodeRef cell = list; cell != kNil; cell = rest(cell)) {
         choices.push_back(formatToText(first(cell)));
+        if (choices.back().size() > kLongestText) choices.back().resize(kLongestText);
+    }
     const int chosen = gPresenter->select(caption, choices);
     return chosen == 0 ? cancelled() : makeInteger(chosen);
 }

@@ -86,6 +86,11 @@ void registerTimerPrimitives() {
     bindPrimitive("cleartimer", primCleartimer);
 }
 
+void stopAllTimers() {
+    for (std::unique_ptr<TimerSlot>& slot : gSlots)
+        if (slot) slot->stop();
+}
+
 void freeTimerSlots() {
     for (std::unique_ptr<TimerSlot>& slot : gSlots)
         slot.reset();

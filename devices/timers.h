@@ -13,5 +13,7 @@ namespace kestrel::devices {
 void registerTimerPrimitives();
 // Stops every timer and frees the slots (at program end).
 void freeTimerSlots();
+// Stops every running timer and keeps the slots (the Halt button).
+void stopAllTimers();
 
 } // namespace kestrel::devices

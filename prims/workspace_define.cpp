@@ -28,13 +28,51 @@ bool isEndWord(NodeRef word) {
     return (nodeType(word) & FlagWord) && gWords.end.matches(word);
 }
 
+// The lines of one definition typed at the commander: the body the host collects at
+// once (the desktop's small editor), handed out a line at a time, or else each line read
+// from the console as it is needed.
+class ConsoleBody {
+  public:
+    explicit ConsoleBody(NodeRef titleLine) : titleLine_(titleLine) {}
+    // False when the user cancelled or the input ended.
+    bool nextLine(std::string& line) {
+        if (!asked_) ask();
+        if (how_ == BodyRead::LineByLine)
+            return host().readConsoleLine(ConsoleMode::Procedure, "> ", line);
+        if (how_ == BodyRead::Cancelled || position_ >= body_.size()) return false;
+        std::size_t end = body_.find('\n', position_);
+        if (end == std::string::npos) end = body_.size();
+        line.assign(body_, position_, end - position_);
+        position_ = end + 1;
+        return true;
+    }
+
+    // Tells the host how the body it collected ended.
+    void finish(bool defined) {
+        if (asked_ && how_ != BodyRead::LineByLine) host().definitionBodyDone(defined);
+    }
+
+  private:
+    void ask() {
+        asked_ = true;
+        how_ = host().readDefinitionBody(wordText(titleLine_), body_);
+    }
+
+    NodeRef titleLine_;
+    bool asked_ = false;
+    BodyRead how_ = BodyRead::LineByLine;
+    std::string body_;
+    std::size_t position_ = 0;
+};
+
 // The console's lines of a definition, pulled one at a time as the line reader needs
 // them, so that a bracket left open carries an instruction on to the next line. A line
 // that is only `end` inside such an instruction is an error (kind 33) rather than
 // swallowed, and the end of input cancels the definition (kind 16).
 class ConsoleLines final : public CharSource {
   public:
-    explicit ConsoleLines(NodeRef procedureName) : procedureName_(procedureName) {}
+    ConsoleLines(ConsoleBody& body, NodeRef procedureName)
+        : body_(body), procedureName_(procedureName) {}
     int readChar() override {
         if (position_ >= text_.size() && !fetch()) return -1;
         return (unsigned char)text_[position_++];
@@ -45,8 +83,12 @@ class ConsoleLines final : public CharSource {
     bool fetch() {
         if (stopState() == StopState::Throwing) return false;
         std::string line;
-        if (!host().readConsoleLine(ConsoleMode::Procedure, "> ", line)) {
-            raiseError(ErrorKind::Stopping, kNil);
+        if (!body_.nextLine(line)) {
+            // A cancel that asked for a halt lands as the halt (the call queue cleared).
+            if (gFlags.haltRequested)
+                checkStop(false);
+            else
+                raiseError(ErrorKind::Stopping, kNil);
             return false;
         }
         if (OutputSink* echo = dribbleSink()) echo->write(line + "\n");
@@ -66,6 +108,7 @@ class ConsoleLines final : public CharSource {
         return end;
     }
 
+    ConsoleBody& body_;
     NodeRef procedureName_;
     std::string text_;
     std::size_t position_ = 0;
@@ -156,13 +199,18 @@ bool readBody(DefinitionSource& source, NodeRef name, NodeRef textTail, NodeRef 
 // Reads definition lines from the console, one logical line each.
 class ConsoleDefinitionSource final : public DefinitionSource {
   public:
+    explicit ConsoleDefinitionSource(NodeRef titleLine) : body_(titleLine) {}
     std::optional<NodeRef> nextLine(NodeRef procedureName) override {
-        ConsoleLines lines(procedureName);
+        ConsoleLines lines(body_, procedureName);
         lines.startLogicalLine();
         LogicalLine line = readLogicalLine(lines);
         if (stopState() == StopState::Throwing) return std::nullopt;
         return makeString(line.text.data(), line.text.size(), line.type);
     }
+    void finish(bool defined) { body_.finish(defined); }
+
+  private:
+    ConsoleBody body_;
 };
 
 // The title line as typed when `to` begins a line run at top level. Otherwise (`to`
@@ -205,10 +253,12 @@ NodeRef primTo(NodeRef tokens, bool macro) {
     addRef(text);
     NodeRef sources = cons(titleLineWord(titleLine, tokens), kNil);
     addRef(sources);
-    ConsoleDefinitionSource console;
+    ConsoleDefinitionSource console(first(sources));
     DefinitionSource* source = currentSource ? currentSource : &console;
-    if (readBody(*source, name, text, sources) && defineProcedure(name, text, sources, macro) &&
-        fromConsole)
+    const bool defined =
+        readBody(*source, name, text, sources) && defineProcedure(name, text, sources, macro);
+    if (source == &console) console.finish(defined);
+    if (defined && fromConsole)
         writeFormatted(commanderSink(), localise("%s defined") + "\n", {name});
     dropRef(text);
     dropRef(sources);

@@ -7,8 +7,6 @@ namespace kestrel {
 
 RussianTextSection russianDesktopTexts() {
     static const std::vector<TextPair> texts = {
-        {"Type the next line of the procedure; end finishes it.",
-         "Введите следующую строку процедуры; конец её завершает."},
         // the main frame's menus
         {"&File", "&Файл"},
         {"&New\t(erase workspace)", "&Новый\t(стереть рабочую область)"},
@@ -108,6 +106,11 @@ RussianTextSection russianDesktopTexts() {
         {"Select All", "Выделить всё"},
         {"Topic Search", "Поиск в справке"},
         {"Turtle speed", "Скорость черепахи"},
+        // the context menu of every text area
+        {"Undo", "Отменить"},
+        {"Cut", "Вырезать"},
+        {"Paste", "Вставить"},
+        {"Delete", "Удалить"},
         {"Full speed", "Полная скорость"},
         {"Fast", "Быстро"},
         {"Slow", "Медленно"},

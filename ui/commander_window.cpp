@@ -6,40 +6,23 @@
 #include "core/run_state.h"
 #include "core/texts.h"
 #include "graphics/turtle_world.h"
-#include "ui/help_window.h"
 #include "ui/key_codes.h"
+#include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
 #include "ui/startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
 
 namespace kestrel {
-
-namespace {
-
-// Help on a selection: its first word when the selection is short, else the index.
-void showHelpOnSelection(const QString& selection) {
-    QString keyword;
-    if (selection.size() < 80) {
-        const QStringList words =
-            selection.left(100).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-        if (!words.isEmpty()) keyword = words.first();
-    }
-    HelpWindow::showKeyword(QApplication::activeWindow(), keyword);
-}
-
-} // namespace
 
 // The input line: Enter executes, Up goes to the history with its last line.
 class CommanderInput final : public QLineEdit {
@@ -67,7 +50,7 @@ class CommanderInput final : public QLineEdit {
             return;
         }
         if (event->key() == Qt::Key_F1) {
-            showHelpOnSelection(selectedText());
+            PopupTextEdit::showHelpOnSelection(selectedText());
             return;
         }
         QLineEdit::keyPressEvent(event);
@@ -85,10 +68,10 @@ class CommanderInput final : public QLineEdit {
 
 // The history: read-only; moving in it copies the caret's line into the input line, and
 // typing goes to the input line.
-class CommanderHistory final : public QPlainTextEdit {
+class CommanderHistory final : public PopupTextEdit {
   public:
     explicit CommanderHistory(CommanderWindow* commander)
-        : QPlainTextEdit(commander), commander_(commander) {
+        : PopupTextEdit(commander, MenuItems::Empty), commander_(commander) {
         setObjectName("history");
         setReadOnly(true);
         setUndoRedoEnabled(false);
@@ -97,6 +80,7 @@ class CommanderHistory final : public QPlainTextEdit {
         QPalette colours = palette();
         colours.setColor(QPalette::Base, colours.color(QPalette::Button));
         setPalette(colours);
+        fillMenu();
     }
 
   protected:
@@ -119,7 +103,7 @@ class CommanderHistory final : public QPlainTextEdit {
                 return moveAndCopy(event);
             case Qt::Key_Return:
             case Qt::Key_Enter: return QPlainTextEdit::keyPressEvent(event);
-            case Qt::Key_F1: return showHelpOnSelection(textCursor().selectedText());
+            case Qt::Key_F1: return PopupTextEdit::showHelpOnSelection(textCursor().selectedText());
             default: break;
             }
         }
@@ -131,6 +115,7 @@ class CommanderHistory final : public QPlainTextEdit {
         QPlainTextEdit::keyPressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) return PopupTextEdit::mouseReleaseEvent(event);
         QPlainTextEdit::mouseReleaseEvent(event);
         if (!textCursor().hasSelection()) commander_->copyCaretLineToInput();
     }
@@ -139,18 +124,17 @@ class CommanderHistory final : public QPlainTextEdit {
         commander_->copyCaretLineToInput();
         commander_->pressExecute();
     }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        QMenu menu(this);
-        QAction* copy = menu.addAction(qtText(localise("Copy")), this, &QPlainTextEdit::copy);
-        copy->setEnabled(textCursor().hasSelection());
-        menu.addAction(qtText(localise("Select All")), this, &QPlainTextEdit::selectAll);
-        menu.addSeparator();
-        menu.addAction(qtText(localise("Topic Search")), this,
-                       [this] { showHelpOnSelection(textCursor().selectedText()); });
-        menu.exec(event->globalPos());
-    }
 
   private:
+    // Read-only: only Copy, Select All and Topic Search.
+    void fillMenu() {
+        QAction* copy = menu()->addAction(qtText(localise("Copy")), this, &QPlainTextEdit::copy);
+        menu()->addAction(qtText(localise("Select All")), this, &QPlainTextEdit::selectAll);
+        menu()->addSeparator();
+        menu()->addAction(qtText(localise("Topic Search")), this, &PopupTextEdit::topicSearch);
+        connect(menu(), &QMenu::aboutToShow, this,
+                [this, copy] { copy->setEnabled(textCursor().hasSelection()); });
+    }
     void moveAndCopy(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(event);
         commander_->copyCaretLineToInput();

@@ -4,17 +4,19 @@
 #include "core/run_state.h"
 #include "core/texts.h"
 #include "ui/commander_window.h"
+#include "ui/file_editor_window.h"
 #include "ui/help_window.h"
 #include "ui/main_frame.h"
-#include "ui/plain_editor.h"
+#include "ui/mini_editor.h"
+#include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
 #include "ui/screen_window.h"
-#include "ui/settings_store.h"
 #include "ui/user_settings.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -26,14 +28,22 @@ namespace kestrel {
 
 namespace {
 
-QString readCaption(ConsoleMode mode, std::string_view prompt) {
+QString consoleBoxCaption(ConsoleMode mode) {
     switch (mode) {
-    case ConsoleMode::Input: return qtText(localise("Input Mode (Cancel to Halt)"));
     case ConsoleMode::List: return qtText(localise("List Mode (Cancel to Halt)"));
     case ConsoleMode::Pause: return qtText(localise("Pause Mode (Cancel to Continue)"));
-    case ConsoleMode::Procedure: return qtText(prompt);
+    case ConsoleMode::Input:
+    case ConsoleMode::Procedure: break;
     }
-    return {};
+    return qtText(localise("Input Mode (Cancel to Halt)"));
+}
+
+// Title lines that begin the same procedure: `to` (or `.macro`) and the name alike.
+bool sameProcedure(const QString& titleLine, const QString& other) {
+    const auto head = [](const QString& line) {
+        return line.simplified().section(' ', 0, 1).toCaseFolded();
+    };
+    return head(titleLine) == head(other);
 }
 
 } // namespace
@@ -47,25 +57,52 @@ void DesktopHost::writeCommander(std::string_view text) {
     std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
-bool DesktopHost::readConsoleLine(ConsoleMode mode, std::string_view prompt, std::string& line) {
+// A line in the input, list or pause mode. Cancel halts, except while paused, where the
+// caller goes on with `continue`; either way the messages run and a stop asked for
+// meanwhile is taken before the line is used.
+bool DesktopHost::readConsoleLine(ConsoleMode mode, std::string_view, std::string& line) {
     if (frame_) frame_->commander()->flushConsole();
     QInputDialog box(frame_);
     box.setObjectName("consoleInput");
-    box.setWindowTitle(readCaption(mode, prompt));
-    // A line of a procedure typed at the commander: the box says what it wants, since a
-    // bare prompt tells a learner nothing.
-    box.setLabelText(
-        mode == ConsoleMode::Procedure
-            ? qtText(localise("Type the next line of the procedure; end finishes it.")) + "\n" +
-                  qtText(prompt)
-            : qtText(localise("Input:")));
-    box.setTextEchoMode(QLineEdit::Normal);
-    if (box.exec() != QDialog::Accepted) {
-        line = codePageText(box.textValue());
-        return false;
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(consoleBoxCaption(mode));
+    box.setLabelText(qtText(localise("Input:")));
+    box.setOkButtonText(qtText(localise("OK")));
+    box.setCancelButtonText(qtText(localise("Cancel")));
+    if (auto* field = box.findChild<QLineEdit*>()) field->setMaxLength(kConsoleLineLength);
+    const bool accepted = box.exec() == QDialog::Accepted;
+    line = codePageText(box.textValue().left(kConsoleLineLength));
+    if (!accepted && mode != ConsoleMode::Pause) haltAsCommanded();
+    checkStop(true);
+    return accepted && stopState() == StopState::Running;
+}
+
+BodyRead DesktopHost::readDefinitionBody(std::string_view titleLine, std::string& body) {
+    if (frame_) frame_->commander()->flushConsole();
+    const QString title = qtText(titleLine);
+    const bool offer = keptBody_ && sameProcedure(keptBody_->titleLine, title);
+    MiniEditor editor(frame_, title, offer ? keptBody_->text : QString());
+    const bool accepted = editor.exec() == QDialog::Accepted;
+    keptBody_ = KeptBody{title, editor.body()->toPlainText()};
+    if (frame_) frame_->resetTitle();
+    if (!accepted) {
+        haltAsCommanded();
+        return BodyRead::Cancelled;
     }
-    line = codePageText(box.textValue().left(255));
-    return true;
+    body = codePageText(editor.bodyText());
+    return BodyRead::Read;
+}
+
+void DesktopHost::definitionBodyDone(bool defined) {
+    if (defined) keptBody_.reset();
+}
+
+// As the commander's Halt: the modules stop at once, the running program at its next check.
+void DesktopHost::haltAsCommanded() {
+    if (frame_)
+        frame_->commander()->pressHalt();
+    else if (gFlags.logoBusyCount > 0)
+        gFlags.haltRequested = 1;
 }
 
 void DesktopHost::pumpMessages() {
@@ -228,6 +265,22 @@ bool DesktopHost::openHelp(std::string_view keyword) {
     return HelpWindow::showKeyword(frame_, qtText(keyword));
 }
 
+void DesktopHost::setFrame(MainFrame* frame) {
+    frame_ = frame;
+    EditorSurroundings surroundings;
+    if (frame) {
+        surroundings.messageOwner = frame->commander();
+        surroundings.appendToHistory = [frame](const QString& line) {
+            frame->commander()->appendToHistory(line);
+        };
+        surroundings.flushConsole = [frame] { frame->commander()->flushConsole(); };
+        surroundings.focusCommanderInput = [frame] { frame->commander()->focusInput(); };
+        surroundings.clearReturnFocus = [frame] { frame->commander()->clearReturnFocus(); };
+        surroundings.expertMode = [frame] { return frame->expertMode(); };
+    }
+    TMyFileWindow::setSurroundings(std::move(surroundings));
+}
+
 DisplayFacts DesktopHost::displayFacts() {
     DisplayFacts facts;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -248,19 +301,26 @@ void DesktopHost::storeSetting(std::string_view name, std::int32_t value) {
 }
 
 bool DesktopHost::editorIsOpen() {
-    return PlainEditor::openCount() > 0;
+    return !TMyFileWindow::openEditors().empty();
 }
 
-void DesktopHost::openEditor(const std::string& path, bool afterFailedLoad) {
+bool DesktopHost::bringEditSessionForward() {
+    return frame_ && TMyFileWindow::bringEditSessionForward();
+}
+
+void DesktopHost::openEditor(const std::string& path, NodeRef names) {
     if (!frame_) return;
-    frame_->commander()->clearReturnFocus();
-    PlainEditor::open(frame_, path, afterFailedLoad);
+    TMyFileWindow::openOnFile(QString::fromStdString(path), names, false);
+}
+
+void DesktopHost::editAfterFailedLoad(const std::string& path) {
+    if (!frame_) return;
+    TMyFileWindow::editAfterFailedLoad(QString::fromStdString(path));
 }
 
 void DesktopHost::openFileEditor(const std::string& path) {
     if (!frame_) return;
-    frame_->commander()->clearReturnFocus();
-    PlainEditor::openFile(frame_, path);
+    TMyFileWindow::openOnFile(QString::fromStdString(path), std::nullopt, false);
 }
 
 void DesktopHost::clearCommanderHistory() {

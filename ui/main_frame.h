@@ -46,6 +46,8 @@ class MainFrame final : public QMainWindow {
     bool commanderDocked() const { return docked_; }
     void dockCommander();
     void floatCommander();
+    // The program's own title again, after a dialog or a program changed it.
+    void resetTitle();
 
     // The close check: true when the program may close now.
     bool mayClose();
@@ -69,6 +71,7 @@ class MainFrame final : public QMainWindow {
     void cycleFocus();
     void selectAllInFocus();
 
+    bool expertMode() const { return options_.expertMode; }
     const QString& workspaceFileName() const { return workspaceFile_; }
     bool workspaceUnnamed() const { return workspaceUnnamed_; }
 

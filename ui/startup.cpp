@@ -25,7 +25,7 @@ namespace {
 std::vector<ProgramModule>& modules() {
     static std::vector<ProgramModule> list = {
         {registerGraphicsPrimitives, nullptr, nullptr},
-        {registerDevicePrimitives, finishDevices, nullptr},
+        {registerDevicePrimitives, finishDevices, haltDevices},
     };
     return list;
 }

@@ -12,9 +12,10 @@
 #include "ui/main_frame.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
-#include "ui/settings_store.h"
 #include "ui/startup.h"
+#include "ui/user_settings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -166,6 +167,18 @@ class DesktopTest : public QObject {
         qInfo("halt stopped the forever %lld ms after the click", stopped);
     }
 
+    void haltStopsTheLogoTimers() {
+        type("settimer 1 20 [print \"tick]");
+        QTRY_VERIFY(history().count("\ntick") >= 2);
+        QTest::mouseClick(commander().button("halt"), Qt::LeftButton);
+        QTest::qWait(10); // a tick already queued is thrown away or shown now
+        const qsizetype ticks = history().count("\ntick");
+        QTest::qWait(150);
+        QCOMPARE(history().count("\ntick"), ticks);
+        type("print \"still");
+        QVERIFY(history().endsWith("still"));
+    }
+
     void traceAndStepButtonsShowTheirNextAction() {
         QPushButton* trace = commander().button("trace");
         QCOMPARE(trace->text(), QString("Trace"));
@@ -179,6 +192,16 @@ class DesktopTest : public QObject {
         QCOMPARE(commander().button("step")->text(), QString("UnStep"));
         QTest::mouseClick(commander().button("step"), Qt::LeftButton);
         QVERIFY(!stepAll());
+    }
+
+    void statusButtonOpensAndClosesTheStatusWindow() {
+        QPushButton* status = commander().button("status");
+        QVERIFY(status->isEnabled());
+        QCOMPARE(status->text(), QString("Status"));
+        QTest::mouseClick(status, Qt::LeftButton);
+        QCOMPARE(status->text(), QString("NoStatus"));
+        QTest::mouseClick(status, Qt::LeftButton);
+        QTRY_COMPARE(status->text(), QString("Status")); // once the closed window is gone
     }
 
     void resetIsEchoedAsTyped() {
@@ -290,8 +313,10 @@ class DesktopTest : public QObject {
         auto* text = editor->findChild<QPlainTextEdit*>("editorText");
         QVERIFY(text);
         QCOMPARE(text->toPlainText(), QString("\n"));
-        text->setPlainText("first line\n");
-        QVERIFY(QMetaObject::invokeMethod(editor, "accept"));
+        text->selectAll();
+        text->insertPlainText("first line\n");
+        QCOMPARE(editor->windowTitle(), "Editor - " + path);
+        editor->findChild<QAction*>("saveAndExit")->trigger();
         QTRY_VERIFY2(history().endsWith("closed"), qPrintable(history()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -395,7 +420,7 @@ class DesktopTest : public QObject {
         speed->setCurrentIndex(int(TurtleSpeed::Fast));
         emit speed->activated(int(TurtleSpeed::Fast));
         QCOMPARE(frame().screen()->turtleSpeed(), TurtleSpeed::Fast);
-        QCOMPARE(programSettings().value("TurtleSpeed").toInt(), int(TurtleSpeed::Fast));
+        QCOMPARE(UserSettings::forUser().readInteger("TurtleSpeed", -1), int(TurtleSpeed::Fast));
         type("cs repeat 4 [fd 20 rt 90] print \"done");
         QVERIFY(history().endsWith("done"));
         // Halt still stops a program that draws one segment at a time.

@@ -12,12 +12,14 @@
 #include "ui/desktop_program.h"
 #include "ui/help_window.h"
 #include "ui/main_frame.h"
+#include "ui/popup_text_edit.h"
 #include "ui/startup.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -149,6 +151,30 @@ class HelpMenuTest : public QObject {
             HelpWindow::current()->hide();
             QCOMPARE(input->text(), QString(c.text)); // the line typed so far is kept
         }
+        QVERIFY(boxes_.isEmpty());
+    }
+
+    // Topic Search of a text area's menu, F1 in it, and the history's own Topic Search.
+    void topicSearchInTextAreasGivesHelpOnTheSelectedWord() {
+        PopupTextEdit area;
+        area.setPlainText("  repeat 4 [fd 10]");
+        area.show();
+        area.selectAll();
+        area.menu()->findChild<QAction*>("topicSearch")->trigger();
+        QCOMPARE(shownPage(), QString("repeat.html"));
+        HelpWindow::current()->hide();
+        area.moveCursor(QTextCursor::End);
+        QTest::keyClick(&area, Qt::Key_F1);
+        QCOMPARE(shownPage(), QString("keywords.html"));
+        HelpWindow::current()->hide();
+
+        type("print \"forward");
+        auto* history = dynamic_cast<PopupTextEdit*>(commander().history());
+        QVERIFY(history);
+        QTextCursor cursor = history->document()->find("forward");
+        history->setTextCursor(cursor);
+        history->menu()->actions().last()->trigger();
+        QCOMPARE(shownPage(), QString("forward.html"));
         QVERIFY(boxes_.isEmpty());
     }
 
