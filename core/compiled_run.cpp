@@ -101,8 +101,8 @@ void dropValues(std::uint32_t base) {
 }
 
 [[gnu::always_inline]] inline bool slowCalls() {
-    return r.traceAll || r.stepAll || gFlagCounts.traced || gFlagCounts.stepped ||
-           gFlagCounts.macros || gFlagCounts.variablesStepped;
+    return (r.traceAll | r.stepAll) || (gFlagCounts.traced | gFlagCounts.stepped |
+                                        gFlagCounts.macros | gFlagCounts.variablesStepped) != 0;
 }
 
 bool stepped(NodeRef name) {
@@ -129,6 +129,10 @@ void syncRegisters(const Frame& f) {
 
 // ---- integer arithmetic --------------------------------------------------------------
 
+constexpr IntegerAnswer truth(bool b) {
+    return b ? IntegerAnswer::True : IntegerAnswer::False;
+}
+
 bool nestedOperationValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
                           std::uint32_t& calls);
 bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
@@ -141,7 +145,24 @@ bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
     std::int32_t a = 0, b = 0;
     if (!operandValue(code, op.left, a, calls) || !operandValue(code, op.right, b, calls))
         return IntegerAnswer::Declined;
-    const IntegerAnswer answer = integerPairFunction(op.primitive)(a, b, out);
+    IntegerAnswer answer;
+    switch (op.inlined) {
+    case IntegerOperation::Add:
+        answer =
+            __builtin_add_overflow(a, b, &out) ? IntegerAnswer::Declined : IntegerAnswer::Integer;
+        break;
+    case IntegerOperation::Subtract:
+        answer =
+            __builtin_sub_overflow(a, b, &out) ? IntegerAnswer::Declined : IntegerAnswer::Integer;
+        break;
+    case IntegerOperation::Less: answer = truth(a < b); break;
+    case IntegerOperation::Greater: answer = truth(a > b); break;
+    case IntegerOperation::Equal: answer = truth(a == b); break;
+    case IntegerOperation::LessEqual: answer = truth(a <= b); break;
+    case IntegerOperation::GreaterEqual: answer = truth(a >= b); break;
+    case IntegerOperation::NotEqual: answer = truth(a != b); break;
+    default: answer = integerPairFunction(op.primitive)(a, b, out); break;
+    }
     checkIntegerAnswer(op.primitive, a, b, answer, out);
     if (answer != IntegerAnswer::Declined) ++calls;
     return answer;
