@@ -35,7 +35,8 @@ struct Frame {
 // activation needs to know where its values start.
 static_assert(sizeof(Frame) == 32);
 
-// A growable array of plain records; pushing is a store and a compare.
+// A growable array of plain records; pushing is a store and a compare. In the debug
+// build it moves to new storage on pushes, so that a pointer kept across one is caught.
 template <typename T> class Stack {
   public:
     ~Stack() { std::free(data_); }
@@ -44,6 +45,8 @@ template <typename T> class Stack {
     T& back() { return data_[size_ - 1]; }
     [[gnu::always_inline]] bool push(const T& v) {
         if (size_ == capacity_ && !grow()) return false;
+        if (stackMovesOnPush(size_, pushesSinceMove_))
+            eval::moveToNewStorage(data_, size_, capacity_);
         data_[size_++] = v;
         return true;
     }
@@ -61,6 +64,7 @@ template <typename T> class Stack {
     }
     T* data_ = nullptr;
     std::uint32_t size_ = 0, capacity_ = 0;
+    std::size_t pushesSinceMove_ = 0;
 };
 
 enum class ResumeMode : std::uint8_t { PushValue, ReturnValue };
