@@ -629,7 +629,10 @@ Handover Executor::run() {
             }
             if (!bindFormals(callee, mark, site.count)) [[unlikely]]
                 return unwind();
-            reload();
+            f = &frames.back();
+            code = callee;
+            ip = callee->instructions.data();
+            k = callee->constants.data();
             break;
         }
         case Op::TailUser: {
@@ -693,6 +696,8 @@ Handover Executor::run() {
             if (isEntry()) return finishEntry(v, k[in.a]);
             if (!popFrame(v)) return unwind();
             reload();
+            // The caller's check of the value it waited for, decided here.
+            if (ip->op == Op::CheckInput && v != gUnbound) ++ip;
             break;
         }
         case Op::Stop:
