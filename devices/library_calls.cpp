@@ -50,7 +50,8 @@ NodeRef primDllload(NodeRef inputs) {
         ++found->uses;
         return gUnbound;
     }
-    void* handle = dlopen(toUtf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The loader takes an empty name for the program itself, which names no library.
+    void* handle = name.empty() ? nullptr : dlopen(toUtf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return raiseError(ErrorKind::DllLoadFailed, kNil);
     gLibraries.push_front(LoadedLibrary{name, handle, 1});
     return gUnbound;
@@ -200,8 +201,13 @@ NodeRef primDllcall(NodeRef inputs) {
     if (listLength(callList) % 2 != 0) return raiseError(ErrorKind::DllUnpaired, kNil);
     const std::vector<std::string> words = callWords(callList);
 
-    const std::optional<TypeLetter> result = typeLetterOf(words[0]);
-    if (!result) return raiseError(ErrorKind::DllBadOutputType, kNil);
+    // The function is found before any type word is looked at; input types are checked
+    // before the result type, as they are passed before the result is converted.
+    bool libraryMissing = false;
+    void* function = findFunction(words[1], inputAt(inputs, 1), libraryMissing);
+    if (libraryMissing) return raiseError(ErrorKind::DllNotLoaded, kNil);
+    if (!function) return raiseError(ErrorKind::DllNoFunction, kNil);
+
     // Pairs run from the last parameter to the first.
     std::deque<Argument> arguments;
     for (std::size_t i = words.size() - 2; i >= 2; i -= 2) {
@@ -211,11 +217,9 @@ NodeRef primDllcall(NodeRef inputs) {
         if (prepareArgument(*letter, words[i + 1], argument))
             arguments.push_back(std::move(argument));
     }
-
-    bool libraryMissing = false;
-    void* function = findFunction(words[1], inputAt(inputs, 1), libraryMissing);
-    if (libraryMissing) return raiseError(ErrorKind::DllNotLoaded, kNil);
-    if (!function) return raiseError(ErrorKind::DllNoFunction, kNil);
+    // Checked before the call, so that a result that cannot be converted costs no call.
+    const std::optional<TypeLetter> result = typeLetterOf(words[0]);
+    if (!result) return raiseError(ErrorKind::DllBadOutputType, kNil);
 
     std::vector<ffi_type*> types;
     std::vector<void*> values;
