@@ -131,7 +131,7 @@ class DialogsTest : public QObject {
                 static_cast<QMessageBox*>(box)->accept();
                 whenModal([&](QWidget* again) {
                     QCOMPARE(again->findChild<QLineEdit*>("xlow")->text(), QString("600"));
-                    type(again, "-100", "0"); // no steps per inch
+                    type(again, "-100", "few"); // not a number
                     whenModal([&](QWidget* secondBox) {
                         ++badInputs;
                         static_cast<QMessageBox*>(secondBox)->accept();

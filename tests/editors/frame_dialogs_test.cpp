@@ -119,6 +119,16 @@ class FrameDialogsTest : public QObject {
         const StoredActiveArea stored = readActiveArea(UserSettings::forUser(), 1000, 1000);
         QCOMPARE(stored.xLow, -100);
         QCOMPARE(stored.stepsPerInch, 40);
+        // A scale of 0 or less is taken, as one step per inch.
+        QTimer::singleShot(50, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            modal->findChild<QLineEdit*>("steps")->setText("-3");
+            click(modal, "ok");
+        });
+        frame().actions().trigger(Command::BitmapActiveArea);
+        QCOMPARE(graphics::activeArea().stepsPerInch, 1);
+        QCOMPARE(readActiveArea(UserSettings::forUser(), 1000, 1000).stepsPerInch, 1);
         // The stored area would be every later frame's: the whole surface again.
         const graphics::Surface& surface = graphics::turtleWorld().surface();
         writeActiveArea(UserSettings::forUser(),
