@@ -177,9 +177,8 @@ void MainFrame::setupBitmapMenu() {
                                [this] { dialogs_->printPicture(); }));
     addItem(menu, actions_.add(Command::BitmapPrintPreview, qtText(localise("Print Pre&view...")),
                                [this] { dialogs_->previewPicture(); }));
-    addItem(menu,
-            actions_.add(Command::BitmapPrinterSetup, qtText(localise("P&rinter Setup...")), [] {}))
-        ->setEnabled(false);
+    addItem(menu, actions_.add(Command::BitmapPrinterSetup, qtText(localise("P&rinter Setup...")),
+                               [this] { dialogs_->setUpPrinter(); }));
     menu->addSeparator();
     addItem(menu, actions_.add(Command::BitmapActiveArea, qtText(localise("A&ctive Area...")),
                                [this] { dialogs_->chooseActiveArea(); }));
@@ -191,11 +190,10 @@ void MainFrame::setupSetMenu() {
     addItem(menu, actions_.add(Command::SetPenSize, qtText(localise("Pen Si&ze...")),
                                [this] { dialogs_->openSizeDialog(); }));
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::SetLabelFont, qtText(localise("&Label Font...")), [] {
-    }))->setEnabled(false);
-    addItem(menu,
-            actions_.add(Command::SetCommanderFont, qtText(localise("&Commander Font...")), [] {}))
-        ->setEnabled(false);
+    addItem(menu, actions_.add(Command::SetLabelFont, qtText(localise("&Label Font...")),
+                               [this] { dialogs_->chooseLabelFont(); }));
+    addItem(menu, actions_.add(Command::SetCommanderFont, qtText(localise("&Commander Font...")),
+                               [this] { commander_->chooseFont(); }));
     menu->addSeparator();
     using Kind = MenuDialogs::ColourKind;
     addItem(menu, actions_.add(Command::SetPenColour, qtText(localise("&Pen Color...")),

@@ -3,6 +3,7 @@
 #include "core/interpreter.h"
 #include "core/run_state.h"
 #include "graphics/active_area.h"
+#include "graphics/label_font.h"
 #include "graphics/turtle_world.h"
 #include "ui/action_registry.h"
 #include "ui/color_dialog.h"
@@ -19,8 +20,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -134,6 +137,64 @@ class FrameDialogsTest : public QObject {
         writeActiveArea(UserSettings::forUser(),
                         defaultActiveArea(surface.width(), surface.height()));
         graphics::resetActiveArea();
+    }
+
+    // The chosen font goes in as typed: the face in brackets, then twelve numbers.
+    void labelFontRunsSetlabelfontWithTheChosenFont() {
+        QTimer::singleShot(50, [] {
+            auto* chooser = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            QFont chosen("Liberation Sans", 15);
+            chosen.setBold(true);
+            chooser->setCurrentFont(chosen);
+            chooser->accept();
+        });
+        frame().actions().trigger(Command::SetLabelFont);
+        const QString line = "SETLABELFONT [[Liberation Sans] -20 0 0 700 0 0 0 0 3 2 1 34]";
+        QVERIFY2(history().contains(line), qPrintable(history()));
+        QCOMPARE(QString::fromStdString(graphics::labelFont().face), QString("Liberation Sans"));
+        QCOMPARE(graphics::labelFont().weight, 700);
+        QTimer::singleShot(50, [] { QApplication::activeModalWidget()->close(); });
+        frame().actions().trigger(Command::SetLabelFont); // cancelled: nothing runs
+        QCOMPARE(history().count("SETLABELFONT"), 1);
+        runTopLevelLine("setlabelfont [[Arial] 24 0 0 400 0 0 0 0 0 0 0 0]");
+    }
+
+    // Stored, used by the input line and the history, and by the next commander.
+    void commanderFontIsChosenStoredAndUsed() {
+        const LogicalFont before = UserSettings::forUser().readFont("CommanderFont");
+        QCOMPARE(before.faceName, QString("Courier"));
+        QCOMPARE(frame().commander()->input()->font().pixelSize(), 13);
+        QTimer::singleShot(50, [] {
+            auto* chooser = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            chooser->setCurrentFont(QFont("Liberation Mono", 12));
+            chooser->accept();
+        });
+        frame().actions().trigger(Command::SetCommanderFont);
+        const LogicalFont stored = UserSettings::forUser().readFont("CommanderFont");
+        QCOMPARE(stored.faceName, QString("Liberation Mono"));
+        QCOMPARE(stored.height, -16);
+        QCOMPARE(stored.weight, 400);
+        CommanderWindow& commander = *frame().commander();
+        QCOMPARE(commander.input()->font().family(), QString("Liberation Mono"));
+        QCOMPARE(commander.history()->font().pixelSize(), 16);
+        QVERIFY(commander.input()->height() >= QFontMetrics(commander.input()->font()).height());
+        runTopLevelLine("textscreen");
+        QTRY_COMPARE(frame().commander()->input()->font().family(), QString("Liberation Mono"));
+        runTopLevelLine("splitscreen");
+        UserSettings::forUser().writeFont("CommanderFont", before);
+    }
+
+    void printerSetupWorksOnThePrinterThatPrints() {
+        QTimer::singleShot(50, [this] {
+            auto* setup = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+            QVERIFY(setup);
+            QCOMPARE(setup->printer(), &frame().dialogs().printer());
+            setup->reject();
+        });
+        QVERIFY(frame().actions().action(Command::BitmapPrinterSetup)->isEnabled());
+        frame().actions().trigger(Command::BitmapPrinterSetup);
     }
 
     void statusWindowFollowsWhatTheLinesChange() {
