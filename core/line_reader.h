@@ -26,6 +26,7 @@ class TextSource final : public CharSource {
     explicit TextSource(std::string text) : text_(std::move(text)) {}
     int readChar() override { return pos_ < text_.size() ? (unsigned char)text_[pos_++] : -1; }
     bool atEnd() const { return pos_ >= text_.size(); }
+    std::size_t position() const { return pos_; }
 
   private:
     std::string text_;

@@ -178,6 +178,55 @@ inline bool holdsNodes(std::uint16_t type) {
     }
 }
 
+// Drops a child's reference for releaseSpine: a number left unreferenced joins the
+// spine's local free list, anything else waits as in releaseUnreferenced.
+inline void releaseSpineChild(NodeRef child, NodeRef& free, std::uint32_t& freed) {
+    Node& c = node(child);
+    if (--c.refCount > 0) return;
+    if (c.type == Integer || c.type == Float) {
+        c.type = Unbound;
+        c.refCount = 0;
+        c.rest = free;
+        free = child;
+        ++freed;
+    } else if (releaseStack.size() < releaseStackCapacity) {
+        releaseStack.push_back(child);
+    } else {
+        c.refCount = std::int32_t(waitingChain);
+        waitingChain = child;
+    }
+}
+
+// Frees the list cell n, whose count is 0, and the cells after it that each only the
+// one before held: long spines are what programs free most, so the free list and the
+// count stay in registers for the whole run. Outputs the node after the run when it was
+// left unreferenced but is not a plain cell, for the general walk; nil otherwise.
+NodeRef releaseSpine(NodeRef n) {
+    NodeRef free = freeList;
+    std::uint32_t freed = 0;
+    NodeRef next = kNil;
+    for (;;) {
+        Node& x = node(n);
+        const NodeRef head = x.first, tail = x.rest, extra = x.third;
+        x.type = Unbound;
+        x.refCount = 0;
+        x.rest = free;
+        free = n;
+        ++freed;
+        if (extra) releaseSpineChild(extra, free, freed);
+        if (head) releaseSpineChild(head, free, freed);
+        if (!tail || --node(tail).refCount > 0) break;
+        if (node(tail).type != Pair) {
+            next = tail;
+            break;
+        }
+        n = tail;
+    }
+    freeList = free;
+    counters.inUse -= freed;
+    return next;
+}
+
 // Frees one node whose count is 0 and everything that waits after it. A list's rest is
 // followed in the loop itself, so a long list costs no stack traffic. Never nested: nothing
 // it calls frees nodes.
@@ -186,15 +235,8 @@ void releaseOne(NodeRef n) {
         Node& x = node(n);
         const std::uint16_t type = x.type;
         NodeRef next = kNil;
-        if (type == Pair) { // a list's spine, cell after cell, as fast as it can go
-            const NodeRef head = x.first, tail = x.rest, extra = x.third;
-            putOnFreeList(n);
-            if (extra) releaseChild(extra);
-            if (head) releaseChild(head);
-            if (tail && --node(tail).refCount <= 0) {
-                n = tail;
-                continue;
-            }
+        if (type == Pair) {
+            next = releaseSpine(n);
         } else if (holdsNodes(type)) {
             const NodeRef head = x.first, tail = x.rest, extra = x.third;
             putOnFreeList(n);

@@ -281,10 +281,14 @@ class ListBuilder {
     // the memory reserve still lets the error be reported.
     NodeRef appendElements(NodeRef p, NodeRef end, std::uint32_t most) {
         std::uint32_t made = 0;
+        // Kept in locals: node memory and the builder's fields could alias, which would
+        // make every store to a cell reload them.
         NodeRef free = detail::gFreeList;
+        NodeRef last = tail_;
         for (; p != end && isPairList(p) && made < most; p = node(p).rest) {
             if (!free) { // the segment is used up: the ordinary path adds one, and the
                          // caller sees between pieces whether memory ran out instead
+                tail_ = last;
                 countMade(free, made);
                 append(node(p).first);
                 return node(p).rest;
@@ -295,9 +299,14 @@ class ListBuilder {
             Node& c = node(cell);
             free = c.rest;
             c = Node{Pair, 1, value, kNil, kNil}; // held by the cell before it, or the builder
-            link(cell);
+            if (last)
+                node(last).rest = cell;
+            else
+                head_ = cell;
+            last = cell;
             ++made;
         }
+        tail_ = last;
         countMade(free, made);
         return p;
     }

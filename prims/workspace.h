@@ -109,9 +109,13 @@ std::string libraryDirectory();
 
 // The editor's exchange file, in the system's temporary directory, private to this run.
 const std::string& editorFilePath();
-// Runs the editor's file as `load` does; false when it cannot be opened. failed, when
-// given, tells whether a line ended in an error.
-bool reloadEditorFile(bool* failed = nullptr);
+// Runs the editor's file as `load` does, up to the first line that ends in an error;
+// false when it cannot be opened. failed, when given, tells whether a line failed, and
+// failedLine the number (from 0) of the text line where the failed line began.
+bool reloadEditorFile(bool* failed = nullptr, int* failedLine = nullptr);
+// Erases the procedures, variables and property lists of a contents list as `erase`
+// does; false with the error raised when the list is malformed or names a primitive.
+bool eraseContents(NodeRef contents);
 
 void registerWorkspacePrimitives();
 

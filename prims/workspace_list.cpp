@@ -22,6 +22,7 @@
 #include "prims/workspace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -261,6 +262,8 @@ NodeRef primSave(NodeRef inputs) {
 }
 
 NodeRef primEdit(NodeRef inputs) {
+    WorkspaceFrontEnd* frontEnd = workspaceFrontEnd();
+    if (frontEnd && frontEnd->bringEditSessionForward()) return gUnbound;
     StringSink listing;
     {
         YieldingOff noYield;
@@ -272,7 +275,6 @@ NodeRef primEdit(NodeRef inputs) {
     const std::string& path = editorFilePath();
     if (path.empty() || !replaceFileContents(path, toUtf8(listing.text())))
         return fileError("Could not create editor file");
-    WorkspaceFrontEnd* frontEnd = workspaceFrontEnd();
     if (!frontEnd) {
         host().showMessageBox(localise("Information"),
                               formatText(localise("No editor is available in console mode. The "
@@ -280,7 +282,9 @@ NodeRef primEdit(NodeRef inputs) {
                                          {}, {fromUtf8(path)}));
         return gUnbound;
     }
-    frontEnd->openEditor(path, false);
+    NodeRef names = inputAt(inputs, 0);
+    frontEnd->openEditor(path, names == gUnbound ? kNil : names);
+    std::remove(path.c_str()); // the editor holds the text now; its save writes it again
     gFlags.workspaceModified = true;
     return gUnbound;
 }

@@ -17,6 +17,7 @@
 #include "prims/streams.h"
 #include "prims/workspace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -66,7 +67,8 @@ enum class LineErrors {
 // when the loading was started from one (autoloading, `load` in a procedure), so that
 // the `to` lines of the file define their procedures. A halt between lines stops the
 // loading line when errors pass out (within a line, the halt's error passes out itself).
-bool runSourceText(std::string text, LineErrors errors) {
+// lineStart, when given, follows the start of the line being run.
+bool runSourceText(std::string text, LineErrors errors, std::size_t* lineStart = nullptr) {
     TextSource source(std::move(text));
     FileDefinitionSource definitions(source);
     ScopedDefinitionSource scope(&definitions);
@@ -79,6 +81,7 @@ bool runSourceText(std::string text, LineErrors errors) {
             ok = false;
             break;
         }
+        if (lineStart) *lineStart = source.position();
         LogicalLine line = readLogicalLine(source);
         if (line.atEnd) break;
         NodeRef word = makeString(line.text.data(), line.text.size(), line.type);
@@ -99,7 +102,8 @@ bool runSourceText(std::string text, LineErrors errors) {
 
 // Steps 2 to 5 of loading: the lines run with yielding off, then a new `startup` list
 // runs; loading never counts as a change to the workspace. True when no line failed.
-bool runLoadedText(std::string text, LineErrors errors = LineErrors::Report) {
+bool runLoadedText(std::string text, LineErrors errors = LineErrors::Report,
+                   std::size_t* lineStart = nullptr) {
     NodeRef startup = gWords.startup.value();
     addRef(startup);
     const bool modified = gFlags.workspaceModified;
@@ -108,7 +112,7 @@ bool runLoadedText(std::string text, LineErrors errors = LineErrors::Report) {
     bool ok;
     {
         WaitCursor wait;
-        ok = runSourceText(std::move(text), errors);
+        ok = runSourceText(std::move(text), errors, lineStart);
     }
     gFlags.yieldEnabled = yielding;
     NodeRef now = gWords.startup.value();
@@ -234,14 +238,16 @@ std::string autoloadFileName(NodeRef name) {
 std::set<NodeRef> autoloading; // symbols whose file is being loaded, against recursion
 
 // Loads a file found for an undefined procedure or given at start-up. A file whose
-// running ends in an error goes to the editor (when there is one) so it can be mended.
+// running ends in an error goes to the editor (when there is one) so it can be mended:
+// a byte-for-byte copy in the edit file is what the editor runs again and reopens on.
 void runFileForMending(const std::string& path, std::string text) {
     if (runLoadedText(std::move(text)) || !frontEnd) return;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string& copy = editorFilePath();
-    if (!copy.empty() && replaceFileContents(copy, bytes.str())) frontEnd->openEditor(copy, true);
+    if (!copy.empty() && replaceFileContents(copy, bytes.str()))
+        frontEnd->editAfterFailedLoad(path);
 }
 
 bool tryAutoloadFile(const std::string& path) {
@@ -344,11 +350,20 @@ const std::string& editorFilePath() {
     return path;
 }
 
-bool reloadEditorFile(bool* failed) {
+bool reloadEditorFile(bool* failed, int* failedLine) {
     std::optional<std::string> text = readSourceFile(editorFilePath());
     if (!text) return false;
-    bool ok = runLoadedText(std::move(*text));
+    // The text goes to the run; the copy only serves to count the lines before a failure.
+    const std::string copy = failedLine ? *text : std::string();
+    std::size_t lineStart = 0;
+    const bool ok = runLoadedText(std::move(*text), LineErrors::Report, &lineStart);
     if (failed) *failed = !ok;
+    if (failedLine)
+        *failedLine =
+            ok ? 0
+               : int(std::count(copy.begin(),
+                                copy.begin() + std::ptrdiff_t(std::min(lineStart, copy.size())),
+                                '\n'));
     return true;
 }
 

@@ -147,14 +147,16 @@ bool readContents(NodeRef value, NamedContents& named) {
            namesOf(propertyLists, named.propertyLists);
 }
 
-NodeRef primErase(NodeRef inputs) {
+bool eraseNamed(NodeRef contents) {
     NamedContents named;
-    if (!readContents(inputAt(inputs, 0), named)) return gUnbound;
+    if (!readContents(contents, named)) return false;
     if (!named.procedures.empty()) newTreeGeneration();
     for (NodeRef name : named.procedures) {
         NodeRef procedure = procedureOf(name);
-        if ((nodeType(procedure) & FlagPrim) && !primitivesMayChange())
-            return raiseError(ErrorKind::IsPrimitive, name);
+        if ((nodeType(procedure) & FlagPrim) && !primitivesMayChange()) {
+            raiseError(ErrorKind::IsPrimitive, name);
+            return false;
+        }
         if (isUserProcedure(procedure)) discardParsedBody(procedure);
         setProcedure(name, gUnbound);
         setFlags(name, flagsOf(name) & ~ProcedureMacro);
@@ -163,6 +165,11 @@ NodeRef primErase(NodeRef inputs) {
         setValue(name, gUnbound);
     for (NodeRef name : named.propertyLists)
         setPlist(name, kNil);
+    return true;
+}
+
+NodeRef primErase(NodeRef inputs) {
+    eraseNamed(inputAt(inputs, 0));
     return gUnbound;
 }
 
@@ -308,6 +315,10 @@ bool splitContentsList(NodeRef contents, NodeRef& procedures, NodeRef& variables
 
 NodeRef workspaceContents() {
     return contentsMarked(0);
+}
+
+bool eraseContents(NodeRef contents) {
+    return eraseNamed(contents);
 }
 
 void registerWorkspaceNames() {

@@ -4,14 +4,13 @@
 #include "core/run_state.h"
 #include "core/texts.h"
 #include "ui/commander_window.h"
+#include "ui/file_editor_window.h"
 #include "ui/help_window.h"
 #include "ui/main_frame.h"
 #include "ui/mini_editor.h"
-#include "ui/plain_editor.h"
 #include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
 #include "ui/screen_window.h"
-#include "ui/settings_store.h"
 #include "ui/user_settings.h"
 
 #include <QApplication>
@@ -266,6 +265,22 @@ bool DesktopHost::openHelp(std::string_view keyword) {
     return HelpWindow::showKeyword(frame_, qtText(keyword));
 }
 
+void DesktopHost::setFrame(MainFrame* frame) {
+    frame_ = frame;
+    EditorSurroundings surroundings;
+    if (frame) {
+        surroundings.messageOwner = frame->commander();
+        surroundings.appendToHistory = [frame](const QString& line) {
+            frame->commander()->appendToHistory(line);
+        };
+        surroundings.flushConsole = [frame] { frame->commander()->flushConsole(); };
+        surroundings.focusCommanderInput = [frame] { frame->commander()->focusInput(); };
+        surroundings.clearReturnFocus = [frame] { frame->commander()->clearReturnFocus(); };
+        surroundings.expertMode = [frame] { return frame->expertMode(); };
+    }
+    TMyFileWindow::setSurroundings(std::move(surroundings));
+}
+
 DisplayFacts DesktopHost::displayFacts() {
     DisplayFacts facts;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -286,19 +301,26 @@ void DesktopHost::storeSetting(std::string_view name, std::int32_t value) {
 }
 
 bool DesktopHost::editorIsOpen() {
-    return PlainEditor::openCount() > 0;
+    return !TMyFileWindow::openEditors().empty();
 }
 
-void DesktopHost::openEditor(const std::string& path, bool afterFailedLoad) {
+bool DesktopHost::bringEditSessionForward() {
+    return frame_ && TMyFileWindow::bringEditSessionForward();
+}
+
+void DesktopHost::openEditor(const std::string& path, NodeRef names) {
     if (!frame_) return;
-    frame_->commander()->clearReturnFocus();
-    PlainEditor::open(frame_, path, afterFailedLoad);
+    TMyFileWindow::openOnFile(QString::fromStdString(path), names, false);
+}
+
+void DesktopHost::editAfterFailedLoad(const std::string& path) {
+    if (!frame_) return;
+    TMyFileWindow::editAfterFailedLoad(QString::fromStdString(path));
 }
 
 void DesktopHost::openFileEditor(const std::string& path) {
     if (!frame_) return;
-    frame_->commander()->clearReturnFocus();
-    PlainEditor::openFile(frame_, path);
+    TMyFileWindow::openOnFile(QString::fromStdString(path), std::nullopt, false);
 }
 
 void DesktopHost::clearCommanderHistory() {

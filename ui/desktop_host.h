@@ -27,7 +27,8 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
     static constexpr std::chrono::milliseconds kPumpInterval{4};
     static constexpr int kConsoleLineLength = 255;
 
-    void setFrame(MainFrame* frame) { frame_ = frame; }
+    // Also tells the editors where the commander is.
+    void setFrame(MainFrame* frame);
     MainFrame* frame() const { return frame_; }
 
     // Host
@@ -59,7 +60,9 @@ class DesktopHost final : public Host, public WorkspaceFrontEnd {
 
     // WorkspaceFrontEnd
     bool editorIsOpen() override;
-    void openEditor(const std::string& path, bool afterFailedLoad) override;
+    bool bringEditSessionForward() override;
+    void openEditor(const std::string& path, NodeRef names) override;
+    void editAfterFailedLoad(const std::string& path) override;
     void openFileEditor(const std::string& path) override;
     void clearCommanderHistory() override;
     void showWaitCursor(bool shown) override;

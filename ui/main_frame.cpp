@@ -13,13 +13,14 @@
 #include "prims/front_end.h"
 #include "prims/workspace.h"
 #include "ui/commander_window.h"
+#include "ui/file_editor_window.h"
 #include "ui/help_window.h"
 #include "ui/menu_dialogs.h"
 #include "ui/qt_text.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
-#include "ui/settings_store.h"
 #include "ui/status_window.h"
+#include "ui/user_settings.h"
 #include "ui/window_placement.h"
 
 #include <QApplication>
@@ -115,13 +116,15 @@ MainFrame::MainFrame(const ProgramOptions& options) : options_(options), actions
     screen_->attach();
     loadStoredActiveArea();
     gFlags.echoToHistory = true;
-    const int speed = programSettings().value("TurtleSpeed", 0).toInt();
+    const int speed = UserSettings::forUser().readInteger("TurtleSpeed", 0);
     screen_->setTurtleSpeed(TurtleSpeed(std::clamp(speed, 0, 3)));
     commander_->setTurtleSpeedShown(screen_->turtleSpeed());
 }
 
 MainFrame::~MainFrame() {
-    // The status window tells the commander when it goes; both go with the frame.
+    // The status window tells the commander when it goes; both go with the frame, and so
+    // do the editors, without running their texts.
+    TMyFileWindow::destroyAll();
     delete status_.data();
     screen_->detach();
     gFlags.echoToHistory = false;
@@ -276,7 +279,7 @@ void MainFrame::placeWindow() {
         return;
     }
     const QRect start = defaultPlacement(surface.width(), surface.height(), workArea);
-    setGeometry(keptInside(storedPlacement("Screen", start), workArea));
+    setGeometry(keptInside(UserSettings::forUser().readWindowPlacement("Screen", start), workArea));
 }
 
 // Fit mode: the surface has the window's size, and the frame grows by what its menu,
@@ -329,7 +332,7 @@ void MainFrame::setupCommander(CommanderWindow* commander) {
     };
     commander->onSpeedChosen = [this](TurtleSpeed speed) {
         screen_->setTurtleSpeed(speed);
-        programSettings().setValue("TurtleSpeed", int(speed));
+        UserSettings::forUser().writeInteger("TurtleSpeed", std::int32_t(speed));
     };
     // The buttons were first drawn before these hooks existed.
     commander->updateButtonTexts();
@@ -342,7 +345,9 @@ void MainFrame::dockCommander() {
     CommanderWindow* old = commander_;
     auto* docked = new CommanderWindow(splitter_);
     setupCommander(docked);
-    const int height = std::max(100, storedPlacement("Commander", QRect(0, 0, 0, 150)).height());
+    const int height = std::max(
+        100,
+        UserSettings::forUser().readWindowPlacement("Commander", QRect(0, 0, 0, 150)).height());
     if (options_.fitMode && old) resize(width(), this->height() + kSplitterWidth + height);
     if (old) old->hide();
     splitter_->addWidget(docked);
@@ -374,7 +379,8 @@ void MainFrame::floatCommander() {
     floating->setWindowFlags(Qt::Window);
     setupCommander(floating);
     floating->copyStateFrom(*old);
-    const QRect placement = storedPlacement("Commander", QRect(x(), y() + height(), width(), 150));
+    const QRect placement = UserSettings::forUser().readWindowPlacement(
+        "Commander", QRect(x(), y() + height(), width(), 150));
     floating->setGeometry(placement.x(), placement.y(), std::max(placement.width(), 300),
                           std::max(placement.height(), 100));
     floating->show();
@@ -467,11 +473,11 @@ void MainFrame::requestClose() {
 
 void MainFrame::storePlacement() {
     if (!docked_ && commander_ && !commander_->isMinimized())
-        kestrel::storePlacement("Commander", commander_->geometry());
+        UserSettings::forUser().writePlacement("Commander", commander_->geometry());
     if (docked_ && commander_)
-        kestrel::storePlacement("Commander", QRect(0, 0, 0, commander_->height()));
+        UserSettings::forUser().writePlacement("Commander", QRect(0, 0, 0, commander_->height()));
     if (!isMinimized() && docked_ && !options_.fitMode)
-        kestrel::storePlacement("Screen", geometry());
+        UserSettings::forUser().writePlacement("Screen", geometry());
 }
 
 void MainFrame::exitCommand() {

@@ -71,6 +71,7 @@ class MainFrame final : public QMainWindow {
     void cycleFocus();
     void selectAllInFocus();
 
+    bool expertMode() const { return options_.expertMode; }
     const QString& workspaceFileName() const { return workspaceFile_; }
     bool workspaceUnnamed() const { return workspaceUnnamed_; }
 

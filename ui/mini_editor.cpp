@@ -5,10 +5,13 @@
 #include "ui/qt_text.h"
 #include "ui/stored_font.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrel {
 
@@ -50,6 +53,10 @@ MiniEditor::MiniEditor(QWidget* owner, const QString& titleLine, const QString& 
     auto* selectAll = new QShortcut(QKeySequence::SelectAll, this);
     connect(selectAll, &QShortcut::activated, body_, &QPlainTextEdit::selectAll);
     setFocusProxy(body_);
+    // Room for a procedure of a dozen lines without resizing the box first.
+    const QFontMetrics metrics(body_->font());
+    resize(std::max(minimumWidth(), metrics.averageCharWidth() * 64),
+           std::max(minimumHeight(), metrics.lineSpacing() * 18));
 }
 
 void MiniEditor::showEvent(QShowEvent* event) {

@@ -10,8 +10,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 namespace kestrel {
 
@@ -121,6 +123,23 @@ void previewPicture(QWidget* parent, QPrinter& printer, const graphics::Surface&
         });
     preview.exec();
     if (!problem.isEmpty()) showPrintProblem(parent, problem);
+}
+
+// ---- the editor's text ------------------------------------------------------------------
+
+void printTextWithDialog(QWidget* parent, const QTextDocument* text) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(qtText(localise("Logo")));
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    printText(printer, text);
+}
+
+void printText(QPrinter& printer, const QTextDocument* text) {
+    // A copy: printing lays the document out for the page, which the editor's must not be.
+    std::unique_ptr<QTextDocument> page(text->clone());
+    page->setDefaultFont(text->defaultFont());
+    page->print(&printer);
 }
 
 } // namespace kestrel

@@ -16,6 +16,7 @@
 #include <QString>
 
 class QPrinter;
+class QTextDocument;
 class QWidget;
 
 namespace kestrel {
@@ -41,5 +42,9 @@ void printPictureWithDialog(QWidget* parent, QPrinter& printer, const graphics::
                             const StoredActiveArea& area, const UserSettings& settings);
 void previewPicture(QWidget* parent, QPrinter& printer, const graphics::Surface& surface,
                     const StoredActiveArea& area, const UserSettings& settings);
+
+// The editor's Print: the printer dialog, then the text as the printout "Logo".
+void printTextWithDialog(QWidget* parent, const QTextDocument* text);
+void printText(QPrinter& printer, const QTextDocument* text);
 
 } // namespace kestrel

@@ -191,6 +191,11 @@ void UserSettings::writePlacement(const QString& name, const QRect& placement) {
     writeText(name, formatPlacement(placement));
 }
 
+QRect UserSettings::readWindowPlacement(const QString& name, const QRect& fallback) const {
+    const QRect placement = readPlacement(name, fallback);
+    return placement.isValid() ? placement : fallback;
+}
+
 LogicalFont UserSettings::readFont(const QString& name) const {
     LogicalFont font;
     font.faceName = readText(name + ".FaceName", kFaceNameBuffer, QStringLiteral("Courier"));

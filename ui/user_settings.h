@@ -68,6 +68,9 @@ class UserSettings {
     // A placement is "left,top,width,height"; see parsePlacement.
     QRect readPlacement(const QString& name, const QRect& fallback) const;
     void writePlacement(const QString& name, const QRect& placement);
+    // As readPlacement, but a stored placement without a width or height (as the docked
+    // commander keeps its height alone) gives the fallback whole.
+    QRect readWindowPlacement(const QString& name, const QRect& fallback) const;
 
     // A font is nine settings "NAME.FaceName", "NAME.Height" ...; missing fields take the
     // defaults of the commander font (Courier, height -13, weight 400).

@@ -1,19 +1,16 @@
 // The colours of a procedure in the real editor window, and a picture of it: the window
 // is grabbed, kept as a file beside the test (the first argument), and probed.
 #include "core/interpreter.h"
+#include "ui/file_editor_window.h"
 #include "ui/logo_highlighter.h"
-#include "ui/plain_editor.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 
 using namespace kestrel;
 
@@ -48,7 +45,7 @@ class ColouringTest : public QObject {
                    "  print \"done\n"
                    "end\n");
         file.close();
-        PlainEditor::open(nullptr, path.toStdString(), false);
+        TMyFileWindow::openOnFile(path, std::nullopt, false);
         QWidget* editor = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "editor") editor = w;
@@ -111,21 +108,6 @@ class ColouringTest : public QObject {
         QVERIFY(seen(LogoHighlighter::colourOf(LogoHighlighter::Number)));
         QVERIFY(seen(LogoHighlighter::colourOf(LogoHighlighter::Procedure)));
         QVERIFY(seen(Qt::white));
-    }
-    // Changes not yet accepted are never lost without a question.
-    void closingWithChangesAsks() {
-        QWidget* editor = text_->window();
-        text_->document()->setModified(true);
-        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-            QTimer::singleShot(0, [answer] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                QVERIFY(box);
-                box->button(answer)->click();
-            });
-            QMetaObject::invokeMethod(editor, "reject");
-            QCOMPARE(editor->isVisible(), answer == QMessageBox::No);
-            if (answer == QMessageBox::No) QVERIFY(text_->toPlainText().startsWith("to square"));
-        }
     }
 };
 

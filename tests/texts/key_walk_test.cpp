@@ -41,6 +41,8 @@ const std::vector<KeySource> kKeySources = {
     {"ui/logo_highlighter.cpp", "word", Kind::NotAKey}, // to, end, .macro: built-in words
     {"ui/startup.cpp", "entry.name", Kind::TableColumn, "kTable", 0, "core/primitive_table.cpp"},
     {"ui/startup.cpp", "fromUtf8(unescapedLine(line))", Kind::NotAKey}, // --dump-texts
+    {"ui/file_editor_window.cpp", "menuText", Kind::CallsOf, "addEditorMenu", 1},
+    {"ui/file_editor_window.cpp", "commandText", Kind::CallsOf, "addEditorCommand", 2},
 };
 
 const std::vector<std::string> kFolders = {"core", "prims", "graphics", "devices", "ui"};

@@ -12,9 +12,10 @@
 #include "ui/main_frame.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
-#include "ui/settings_store.h"
 #include "ui/startup.h"
+#include "ui/user_settings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -312,8 +313,10 @@ class DesktopTest : public QObject {
         auto* text = editor->findChild<QPlainTextEdit*>("editorText");
         QVERIFY(text);
         QCOMPARE(text->toPlainText(), QString("\n"));
-        text->setPlainText("first line\n");
-        QVERIFY(QMetaObject::invokeMethod(editor, "accept"));
+        text->selectAll();
+        text->insertPlainText("first line\n");
+        QCOMPARE(editor->windowTitle(), "Editor - " + path);
+        editor->findChild<QAction*>("saveAndExit")->trigger();
         QTRY_VERIFY2(history().endsWith("closed"), qPrintable(history()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -417,7 +420,7 @@ class DesktopTest : public QObject {
         speed->setCurrentIndex(int(TurtleSpeed::Fast));
         emit speed->activated(int(TurtleSpeed::Fast));
         QCOMPARE(frame().screen()->turtleSpeed(), TurtleSpeed::Fast);
-        QCOMPARE(programSettings().value("TurtleSpeed").toInt(), int(TurtleSpeed::Fast));
+        QCOMPARE(UserSettings::forUser().readInteger("TurtleSpeed", -1), int(TurtleSpeed::Fast));
         type("cs repeat 4 [fd 20 rt 90] print \"done");
         QVERIFY(history().endsWith("done"));
         // Halt still stops a program that draws one segment at a time.
