@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "graphics/turtle_world.h"
 #include "ui/key_codes.h"
+#include "ui/logical_font.h"
 #include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
 #include "ui/startup.h"
@@ -246,7 +247,9 @@ void CommanderWindow::chooseFont() {
     dialog.setObjectName("fontChooser");
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted) return;
-    UserSettings::forUser().writeFont("CommanderFont", logicalFont(dialog.selectedFont()));
+    UserSettings& settings = UserSettings::forUser();
+    settings.writeFont("CommanderFont",
+                       logicalFromFont(dialog.selectedFont(), settings.readFont("CommanderFont")));
     // As stored, so that the next start shows the same.
     applyFont(storedFont("CommanderFont"));
 }

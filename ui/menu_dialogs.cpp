@@ -6,11 +6,11 @@
 #include "graphics/turtle_world.h"
 #include "ui/active_area_dialog.h"
 #include "ui/color_dialog.h"
+#include "ui/logical_font.h"
 #include "ui/picture_printout.h"
 #include "ui/qt_text.h"
 #include "ui/select_procedure_dialog.h"
 #include "ui/size_dialog.h"
-#include "ui/stored_font.h"
 #include "ui/user_settings.h"
 
 #include <QFontDialog>
@@ -140,7 +140,17 @@ QFont qtLabelFont() {
 }
 
 std::string labelFontLine(const QFont& chosen) {
-    const LogicalFont f = logicalFont(chosen);
+    // What the chooser does not show comes from the current label font.
+    const graphics::LabelFont& label = graphics::labelFont();
+    LogicalFont base;
+    base.charSet = label.charSet;
+    base.outPrecision = label.outPrecision;
+    base.clipPrecision = label.clipPrecision;
+    base.quality = label.quality;
+    base.pitchAndFamily = label.pitchAndFamily;
+    LogicalFont f = logicalFromFont(chosen, base);
+    f.underline = chosen.underline() ? 1 : 0;
+    f.strikeOut = chosen.strikeOut() ? 1 : 0;
     std::string line =
         upperCasePrimitiveName("setlabelfont") + " [[" + codePageText(f.faceName) + "]";
     for (std::int32_t field :

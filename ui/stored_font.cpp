@@ -1,11 +1,6 @@
 #include "ui/stored_font.h"
 
-#include <QFontInfo>
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace kestrel {
@@ -32,28 +27,6 @@ QFont qtFont(const LogicalFont& stored) {
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
     }
-    return font;
-}
-
-LogicalFont logicalFont(const QFont& chosen) {
-    LogicalFont font;
-    font.faceName = chosen.family().left(29);
-    int pixels = chosen.pixelSize();
-    if (pixels <= 0) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-        pixels = int(std::lround(chosen.pointSizeF() * dpi / 72.0));
-    }
-    font.height = -std::max(1, pixels);
-    font.weight = std::int32_t(chosen.weight());
-    font.italic = chosen.italic() ? 1 : 0;
-    font.underline = chosen.underline() ? 1 : 0;
-    font.strikeOut = chosen.strikeOut() ? 1 : 0;
-    font.outPrecision = 3;  // stroke precision
-    font.clipPrecision = 2; // stroke clipping
-    font.quality = 1;       // draft
-    // Fixed pitch of the modern family, or variable pitch of the swiss one.
-    font.pitchAndFamily = QFontInfo(chosen).fixedPitch() ? 0x31 : 0x22;
     return font;
 }
 

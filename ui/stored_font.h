@@ -10,10 +10,6 @@
 namespace kestrel {
 
 QFont qtFont(const LogicalFont& stored);
-// A font chosen in a font chooser as a stored font: the characters' height in pixels as a
-// negative height, the weight, italic, underline and strike-out as chosen, the fixed or
-// variable pitch in the pitch-and-family field; the other fields as a chooser gives them.
-LogicalFont logicalFont(const QFont& chosen);
 // The named font of the current user's store.
 QFont storedFont(const QString& name);
 

@@ -150,7 +150,7 @@ class FrameDialogsTest : public QObject {
             chooser->accept();
         });
         frame().actions().trigger(Command::SetLabelFont);
-        const QString line = "SETLABELFONT [[Liberation Sans] -20 0 0 700 0 0 0 0 3 2 1 34]";
+        const QString line = "SETLABELFONT [[Liberation Sans] -20 0 0 700 0 0 0 0 0 0 0 0]";
         QVERIFY2(history().contains(line), qPrintable(history()));
         QCOMPARE(QString::fromStdString(graphics::labelFont().face), QString("Liberation Sans"));
         QCOMPARE(graphics::labelFont().weight, 700);
