@@ -637,18 +637,32 @@ void MainFrame::showHelp(const QString& keyword) {
                              qtText(localise("No help pages were found beside the program.")));
 }
 
+// Ctrl+Tab: from the frame to the commander, from the floating commander to the edit
+// session (the newest editor) when it is not minimised, from anywhere else to the frame.
 void MainFrame::cycleFocus() {
+    const std::vector<TMyFileWindow*>& editors = TMyFileWindow::openEditors();
+    TMyFileWindow* session = editors.empty() ? nullptr : editors.front();
+    const auto focusSession = [session] {
+        if (!session || session->isMinimized()) return false;
+        session->raise();
+        session->activateWindow();
+        session->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    };
     QWidget* active = QApplication::activeWindow();
     if (active == this) {
-        if (docked_ || !commander_->isMinimized()) commander_->focusInput();
+        if (docked_) return commander_->focusInput();
+        if (commander_->isMinimized()) {
+            focusSession();
+            return;
+        }
+        commander_->activateWindow();
+        commander_->focusInput();
         return;
     }
-    if (!docked_ && active == commander_) {
-        activateWindow();
-        screen_->setFocus(Qt::ShortcutFocusReason);
-        return;
-    }
+    if (!docked_ && active == commander_ && focusSession()) return;
     activateWindow();
+    screen_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MainFrame::selectAllInFocus() {

@@ -9,6 +9,7 @@
 #include "ui/commander_window.h"
 #include "ui/desktop_host.h"
 #include "ui/desktop_program.h"
+#include "ui/file_editor_window.h"
 #include "ui/main_frame.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
@@ -404,6 +405,34 @@ class DesktopTest : public QObject {
         frame().dockCommander();
         QVERIFY(frame().commanderDocked());
         QVERIFY(history().endsWith("kept"));
+    }
+
+    // Frame to commander, floating commander to the edit session, editor to the frame.
+    void ctrlTabCyclesTheFrameTheCommanderAndTheEditor() {
+        frame().floatCommander();
+        const auto cycleFrom = [this](QWidget* window) {
+            window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), window);
+            frame().actions().trigger(Command::CycleFocus);
+        };
+        cycleFrom(&frame());
+        QTRY_COMPARE(QApplication::activeWindow(), &commander());
+        QVERIFY(commander().input()->hasFocus());
+        cycleFrom(&commander()); // no editor: the frame
+        QTRY_COMPARE(QApplication::activeWindow(), &frame());
+        runTopLevelLine("define \"sq [[] [fd 10]] edit \"sq");
+        QCOMPARE(TMyFileWindow::openEditors().size(), std::size_t(1));
+        TMyFileWindow* editor = TMyFileWindow::openEditors().front();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        cycleFrom(&commander());
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+        cycleFrom(editor);
+        QTRY_COMPARE(QApplication::activeWindow(), &frame());
+        editor->showMinimized();
+        cycleFrom(&commander()); // a minimised editor is passed over
+        QTRY_COMPARE(QApplication::activeWindow(), &frame());
+        TMyFileWindow::destroyAll();
+        frame().dockCommander();
     }
 
     void byeClosesThroughTheExitCheck() {
