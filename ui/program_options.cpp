@@ -90,6 +90,18 @@ bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
     }
 }
 
+// A bare file name may come in double quotes, as a launcher writes a name with blanks:
+// the closing quote ends it when only blanks follow; a quote with more text behind it,
+// or none at all, stays part of the name.
+std::string bareFileName(std::string_view arg) {
+    if (!arg.empty() && arg.front() == '"') {
+        arg.remove_prefix(1);
+        const std::size_t last = arg.find_last_not_of(' ');
+        if (last != std::string_view::npos && arg[last] == '"') arg = arg.substr(0, last);
+    }
+    return std::string(arg);
+}
+
 } // namespace
 
 ProgramOptions parseProgramOptions(int argc, char** argv) {
@@ -119,7 +131,7 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
             std::string_view count = i + 1 < argc ? argv[++i] : "";
             readSegmentLimit(count, std::string(arg) + " " + std::string(count), options);
         } else if (!parseLetterOption(arg, i, argc, argv, options)) {
-            options.files.emplace_back(arg);
+            options.files.push_back(bareFileName(arg));
         }
     }
     return options;
