@@ -25,6 +25,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -232,6 +234,33 @@ class DesktopTest : public QObject {
         QVERIFY(text.size() < CommanderWindow::kHistoryLimit);
         QVERIFY(text.endsWith(line + "99"));
         QVERIFY(!text.contains(line + "0\n"));
+    }
+
+    // Every menu and item in order, with its text; a rule is "-". All are enabled.
+    void theMenusHoldTheirItemsInOrderAndAllAreEnabled() {
+        const QStringList expected[] = {
+            {"&File", "&New\t(erase workspace)", "&Load...\t(merge into workspace)",
+             "&Open...\t(replace workspace)", "&Save", "Save &As...", "-", "&Edit...", "E&rase...",
+             "-", "E&xit"},
+            {"&Bitmap", "&New", "&Load...", "&Save", "Save &As...", "-", "&Print...",
+             "Print Pre&view...", "P&rinter Setup...", "-", "A&ctive Area..."},
+            {"&Set", "Pen Si&ze...", "-", "&Label Font...", "&Commander Font...", "-",
+             "&Pen Color...", "F&lood Color...", "&Screen Color..."},
+            {"&Zoom", "&In", "&Out", "&Normal"},
+            {"&Help", "&Index", "LANGUAGE to English", "English to LANGUAGE", "-", "&Tutorial",
+             "&Demo", "&Examples", "&Release Notes", "-", "&About Kestrel...",
+             "About This &Build..."},
+        };
+        const QList<QAction*> menus = frame().menuBar()->actions();
+        QCOMPARE(menus.size(), qsizetype(std::size(expected)));
+        for (qsizetype m = 0; m < menus.size(); ++m) {
+            QStringList shown{menus[m]->text()};
+            for (QAction* item : menus[m]->menu()->actions()) {
+                shown << (item->isSeparator() ? QString("-") : item->text());
+                QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+            }
+            QCOMPARE(shown, expected[m]);
+        }
     }
 
     void zoomInTwiceGivesFourAndNormalGivesOne() {
