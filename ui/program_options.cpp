@@ -63,7 +63,8 @@ int readSurfaceSide(std::string_view arg, std::string_view value, int& i, int ar
 // surface size, -L file, -P perspective at start. Letters ignore case.
 bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
                        ProgramOptions& options) {
-    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') return false;
+    // Only a letter after the dash makes an option: "-1.lgo" names a file.
+    if (arg.size() < 2 || arg[0] != '-' || !std::isalpha((unsigned char)arg[1])) return false;
     char letter = char(std::tolower((unsigned char)arg[1]));
     std::string_view value = arg.substr(2);
     switch (letter) {

@@ -47,6 +47,7 @@ TEST(ProgramOptionsTest, ReadsEveryOptionAsTheCommandLineGivesIt) {
         {{"\"my\" file.lgo"}, 0, 0, {"my\" file.lgo"}},
         {{"-X"}, 0, 0, {}, false, false, false, true},
         {{"-X", "-W300"}, 300, 0, {}, false, false, false, true},
+        {{"-1.lgo"}, 0, 0, {"-1.lgo"}},
         {{"--console", "a.lgo"}, 0, 0, {"a.lgo"}, false, false, false, false, true},
         {{}, 0, 0, {}},
     };
