@@ -60,12 +60,14 @@ bool tooLargeToRepeat(NodeRef answer) {
     return length > kLongestRepeated || !textFits(2 * std::size_t(length) + 256);
 }
 
-// Runs the full primitive on the inputs and compares its answer with the shortcut's.
-void compareWithPrimitive(std::uint32_t index, const NodeRef* inputs, int count, NodeRef answer) {
-    // A pending Halt or Pause would be taken by the full primitive's own stop checks.
-    if (gFlags.haltRequested || gFlags.pauseRequested || gFlags.closing) return;
-    if (stopState() != StopState::Running || tooLargeToRepeat(answer)) return;
-    addRef(answer);
+// A pending Halt or Pause would be taken by the full primitive's own stop checks.
+bool fullPrimitiveMayRun() {
+    return !gFlags.haltRequested && !gFlags.pauseRequested && !gFlags.closing &&
+           stopState() == StopState::Running;
+}
+
+// The full primitive's answer for the inputs, held.
+NodeRef fullAnswer(std::uint32_t index, const NodeRef* inputs, int count) {
     ListBuilder list;
     for (int i = 0; i < count; ++i)
         list.append(inputs[i]);
@@ -73,11 +75,23 @@ void compareWithPrimitive(std::uint32_t index, const NodeRef* inputs, int count,
     addRef(held);
     const NodeRef full = primitiveFunction(index)(held);
     addRef(full);
+    dropRef(held);
+    return full;
+}
+
+void compareAnswers(std::uint32_t index, NodeRef answer, NodeRef full) {
     if (!sameAnswer(answer, full))
         failCheck(std::string("the shortcut of ") + primitiveTable()[index].name + " answered " +
                   shown(answer) + " where the primitive answers " + shown(full));
+}
+
+// Runs the full primitive on the inputs and compares its answer with the shortcut's.
+void compareWithPrimitive(std::uint32_t index, const NodeRef* inputs, int count, NodeRef answer) {
+    if (!fullPrimitiveMayRun() || tooLargeToRepeat(answer)) return;
+    addRef(answer);
+    const NodeRef full = fullAnswer(index, inputs, count);
+    compareAnswers(index, answer, full);
     dropRef(full);
-    dropRef(held);
     unrefKeep(answer);
 }
 
@@ -108,6 +122,28 @@ void checkIntegerAnswer(std::uint32_t index, std::int32_t a, std::int32_t b, Int
     dropRef(inputs[0]);
     dropRef(inputs[1]);
     freeIfUnreferenced(given);
+}
+
+NodeRef valueBeforeUpdate(NodeRef value) {
+    if (!isPairList(value)) {
+        addRef(value);
+        return value;
+    }
+    ListBuilder copy;
+    for (NodeRef p = value; isPairList(p);)
+        p = copy.appendElements(p, kNil, ~0u);
+    const NodeRef before = copy.take();
+    addRef(before);
+    return before;
+}
+
+void checkUpdateAnswer(std::uint32_t index, NodeRef input, NodeRef before, NodeRef answer) {
+    const NodeRef twoInputs[] = {input, before};
+    if (input == gUnbound)
+        compareWithPrimitive(index, &before, 1, answer);
+    else
+        compareWithPrimitive(index, twoInputs, 2, answer);
+    dropRef(before);
 }
 
 } // namespace kestrel

@@ -25,6 +25,12 @@ void checkNodeMemory();
 void checkShortcutAnswer(std::uint32_t index, const NodeRef* inputs, int count, NodeRef answer);
 void checkIntegerAnswer(std::uint32_t index, std::int32_t a, std::int32_t b, IntegerAnswer answer,
                         std::int32_t value);
+// A variable's value as it is before an update shortcut may change its list in place: a
+// copy of a list's spine, held, or the value itself.
+NodeRef valueBeforeUpdate(NodeRef value);
+// Compares an update shortcut's answer with the full primitive's for the inputs as they
+// were (`input` Unbound for a call of one input), and lets the copy go.
+void checkUpdateAnswer(std::uint32_t index, NodeRef input, NodeRef before, NodeRef answer);
 
 #else
 
@@ -33,6 +39,10 @@ inline void checkNodeMemory() {}
 inline void checkShortcutAnswer(std::uint32_t, const NodeRef*, int, NodeRef) {}
 inline void checkIntegerAnswer(std::uint32_t, std::int32_t, std::int32_t, IntegerAnswer,
                                std::int32_t) {}
+inline NodeRef valueBeforeUpdate(NodeRef) {
+    return gUnbound;
+}
+inline void checkUpdateAnswer(std::uint32_t, NodeRef, NodeRef, NodeRef) {}
 
 #endif
 

@@ -158,12 +158,68 @@ NodeRef applyPair(NodeRef word, NodeRef procedure, NodeRef a, NodeRef b) {
     return callSimple(word, procedure, inputs);
 }
 
+// The variable input `:v` that is the last input of a call, when `name` is v's case word.
+bool isLastInputOf(NodeRef input, NodeRef name) {
+    return nodeType(input) == ColonWord && third(first(input)) == third(name);
+}
+
+// Offers `make "v PRIM … :v` to PRIM's update shortcut (see UpdateFn), with the call's
+// other input computed first as the primitive would; held, or Unbound when a throw began
+// or the call output nothing. When the shortcut declines, the call is computed as usual.
+NodeRef updatedValue(NodeRef call, NodeRef name, UpdateFn update, NodeRef word) {
+    const NodeRef callWord = first(call), procedure = third(call), args = rest(call);
+    const bool twoInputs = rest(args) != kNil;
+    SimpleNesting nesting; // the call's inputs nest one deeper, as in simpleInput
+    if (SimpleNesting::tooDeep()) return holdInput(refuseSimpleNesting(), call, word);
+    NodeRef thing = gUnbound;
+    if (twoInputs) {
+        thing = simpleInput(first(args), callWord);
+        if (thing == gUnbound) return gUnbound;
+    }
+    const NodeRef before = kDebugChecks ? valueBeforeUpdate(valueOf(name)) : gUnbound;
+    NodeRef result;
+    if (update(name, thing, result)) {
+        checkUpdateAnswer(primitiveIndex(procedure), thing, before, result);
+        ++r.callCount;
+        addRef(result);
+        if (twoInputs) dropRef(thing);
+        return result;
+    }
+    if (kDebugChecks) dropRef(before);
+    if (!twoInputs) return holdInput(evaluateSimple(call), call, word);
+    NodeRef list = simpleInput(first(rest(args)), callWord);
+    if (list == gUnbound) {
+        dropRef(thing);
+        return gUnbound;
+    }
+    return holdInput(applyPair(callWord, procedure, thing, list), call, word);
+}
+
+// True for a call of a primitive that has an update shortcut: decided inline, since every
+// `make` of a computed value asks.
+KESTREL_HOT bool callsUpdatingPrimitive(NodeRef input) {
+    return isSimpleCall(input) && updateShortcut(primitiveIndex(third(input)));
+}
+
+// The value input of `make`, held, when it calls a primitive with an update shortcut;
+// Unbound when a throw began. When its last input is the variable being made, the update
+// shortcut may build the list in place (`make "v lput x :v`).
+NodeRef makeValueInput(NodeRef input, NodeRef name, NodeRef word) {
+    const NodeRef args = rest(input);
+    if (nodeType(name) != CaseWord || gFlags.closing || !args || (rest(args) && rest(rest(args))) ||
+        !isLastInputOf(rest(args) ? first(rest(args)) : first(args), name))
+        return simpleInput(input, word);
+    return updatedValue(input, name, updateShortcut(primitiveIndex(third(input))), word);
+}
+
 // A call of two inputs, which goes to the primitive's shortcuts when one can answer.
 NodeRef evaluateSimplePair(NodeRef word, NodeRef procedure, NodeRef args) {
-    NodeRef a = primitiveIndex(procedure) == indexMake ? nameInput(first(args), word)
-                                                       : simpleInput(first(args), word);
+    const bool isMake = primitiveIndex(procedure) == indexMake;
+    NodeRef a = isMake ? nameInput(first(args), word) : simpleInput(first(args), word);
     if (a == gUnbound) return gUnbound;
-    NodeRef b = simpleInput(first(rest(args)), word);
+    const NodeRef value = first(rest(args));
+    NodeRef b = isMake && callsUpdatingPrimitive(value) ? makeValueInput(value, a, word)
+                                                        : simpleInput(value, word);
     if (b == gUnbound) {
         dropRef(a);
         return gUnbound;

@@ -237,6 +237,11 @@ inline NodeRef newNode(std::uint16_t type) {
     return n;
 }
 
+// True when a node can be made without adding a segment, which could run out of memory.
+inline bool nodeAtHand() {
+    return detail::gFreeList != kNil;
+}
+
 // The reserve freed when memory runs out, so that the error can still be reported: 50
 // pairs, and a part of the text memory limit held back (see holdTextReserve).
 void buildMemoryReserve();

@@ -503,6 +503,7 @@ IntegerPairFn detail::gIntegerPairs[kPrimitiveCount] = {};
 PairFn detail::gPairShortcuts[kPrimitiveCount] = {};
 SingleFn detail::gSingleShortcuts[kPrimitiveCount] = {};
 NullaryFn detail::gNullaryShortcuts[kPrimitiveCount] = {};
+UpdateFn detail::gUpdateShortcuts[kPrimitiveCount] = {};
 
 namespace {
 bool shortcutEffects[kPrimitiveCount] = {};
@@ -560,6 +561,10 @@ void bindSingleShortcut(std::string_view name, SingleFn function) {
 
 void bindNullaryShortcut(std::string_view name, NullaryFn function) {
     if (const auto row = rowNamed(name)) detail::gNullaryShortcuts[*row] = function;
+}
+
+void bindUpdateShortcut(std::string_view name, UpdateFn function) {
+    if (const auto row = rowNamed(name)) detail::gUpdateShortcuts[*row] = function;
 }
 
 bool primitiveRunsWithoutFrame(std::uint32_t index) {

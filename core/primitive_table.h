@@ -74,6 +74,21 @@ extern NullaryFn gNullaryShortcuts[];
 inline NullaryFn nullaryShortcut(std::uint32_t index) {
     return detail::gNullaryShortcuts[index];
 }
+// A primitive's shortcut for `make "v PRIM … :v`, a call whose last input is the variable
+// being made (`make "v lput x :v`): `input` is the call's other input, held, or Unbound
+// when it has only the one. It may change the variable's list in place, but only when
+// nothing but the variable holds any cell of it, so that nothing can see the change; it
+// answers the variable's new value (floating, or held by the variable), the one the full
+// primitive would give. False when only the full primitive can answer (it has then done
+// nothing). Building a list element by element that way is linear instead of quadratic.
+using UpdateFn = bool (*)(NodeRef variable, NodeRef input, NodeRef& result);
+void bindUpdateShortcut(std::string_view name, UpdateFn function);
+namespace detail {
+extern UpdateFn gUpdateShortcuts[];
+}
+inline UpdateFn updateShortcut(std::uint32_t index) {
+    return detail::gUpdateShortcuts[index];
+}
 namespace detail {
 extern IntegerPairFn gIntegerPairs[];
 }

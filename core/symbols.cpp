@@ -45,11 +45,12 @@ SymbolTable table;
 constexpr int kInitialSlotBits = 11;
 
 // FNV-1a: every byte moves every bit of the hash.
+constexpr std::uint32_t kHashStart = 2166136261u, kHashFactor = 16777619u;
 std::uint32_t hashText(const char* text, std::size_t length) {
-    std::uint32_t h = 2166136261u;
+    std::uint32_t h = kHashStart;
     for (std::size_t i = 0; i < length; ++i) {
         h ^= static_cast<unsigned char>(text[i]);
-        h *= 16777619u;
+        h *= kHashFactor;
     }
     return h;
 }
@@ -246,19 +247,32 @@ NodeRef internWord(NodeRef word) {
 // A name computed into a buffer (`thing word "v :n`) is usually known already: its case
 // word is found from the text itself, and a word is made only for a new written form.
 NodeRef internText(std::string_view text) {
-    static std::string canonical; // the interpreter runs on one thread
-    const unsigned char* lower = lowerCaseTable();
-    canonical.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        canonical[i] =
-            char(lower[isProtected(c) ? static_cast<unsigned char>(unprotectChar(text[i])) : c]);
+    static std::string folded; // the interpreter runs on one thread
+    const unsigned char* fold = nameFoldingTable();
+    // One pass folds and hashes; most computed names are in their canonical form already,
+    // and only one that is not is copied folded.
+    std::uint32_t hash = kHashStart;
+    bool foldsDifferently = false;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const unsigned char f =
+            fold[isProtected(c) ? static_cast<unsigned char>(unprotectChar(ch)) : c];
+        hash = (hash ^ f) * kHashFactor;
+        foldsDifferently |= f != c;
     }
-    const std::uint32_t hash = hashText(canonical.data(), canonical.size());
+    std::string_view canonical = text;
+    if (foldsDifferently) {
+        folded.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            folded[i] =
+                char(fold[isProtected(c) ? static_cast<unsigned char>(unprotectChar(text[i])) : c]);
+        }
+        canonical = folded;
+    }
     for (std::size_t slot = homeSlot(hash); table.records[slot]; slot = nextSlot(slot)) {
         NodeRef record = table.records[slot];
-        if (table.hashes[slot] != hash || stringView(first(record)) != std::string_view(canonical))
-            continue;
+        if (table.hashes[slot] != hash || stringView(first(record)) != canonical) continue;
         for (NodeRef c = rest(rest(rest(rest(rest(record))))); c; c = rest(c)) {
             const NodeRef written = first(first(c));
             if (nodeType(written) == PlainString && stringView(written) == text) return first(c);

@@ -30,6 +30,7 @@ enum KestrelDeviceEvent {
     KestrelBytesWritten,       // a socket sent some of what waited
     KestrelDisconnected,       // a socket's peer closed
     KestrelSocketErrorOccured, // value: the socket error
+    KestrelHostFound,          // a socket's host lookup succeeded
 };
 
 // Socket errors, numbered as the toolkit numbers them.

@@ -130,6 +130,8 @@ QTcpSocket* socketOf(void* socket) {
 
 void watchSocket(QTcpSocket* socket, void* target) {
     socket->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(socket, &QAbstractSocket::hostFound,
+                     [target] { notify(target, KestrelHostFound); });
     QObject::connect(socket, &QAbstractSocket::connected,
                      [target] { notify(target, KestrelConnected); });
     QObject::connect(socket, &QIODevice::readyRead, [target] { notify(target, KestrelReadyRead); });

@@ -200,8 +200,13 @@ NodeRef primDllcall(NodeRef inputs) {
     if (listLength(callList) % 2 != 0) return raiseError(ErrorKind::DllUnpaired, kNil);
     const std::vector<std::string> words = callWords(callList);
 
-    const std::optional<TypeLetter> result = typeLetterOf(words[0]);
-    if (!result) return raiseError(ErrorKind::DllBadOutputType, kNil);
+    // The function is found before any type word is looked at; input types are checked
+    // before the result type, as they are passed before the result is converted.
+    bool libraryMissing = false;
+    void* function = findFunction(words[1], inputAt(inputs, 1), libraryMissing);
+    if (libraryMissing) return raiseError(ErrorKind::DllNotLoaded, kNil);
+    if (!function) return raiseError(ErrorKind::DllNoFunction, kNil);
+
     // Pairs run from the last parameter to the first.
     std::deque<Argument> arguments;
     for (std::size_t i = words.size() - 2; i >= 2; i -= 2) {
@@ -211,11 +216,9 @@ NodeRef primDllcall(NodeRef inputs) {
         if (prepareArgument(*letter, words[i + 1], argument))
             arguments.push_back(std::move(argument));
     }
-
-    bool libraryMissing = false;
-    void* function = findFunction(words[1], inputAt(inputs, 1), libraryMissing);
-    if (libraryMissing) return raiseError(ErrorKind::DllNotLoaded, kNil);
-    if (!function) return raiseError(ErrorKind::DllNoFunction, kNil);
+    // Checked before the call, so that a result that cannot be converted costs no call.
+    const std::optional<TypeLetter> result = typeLetterOf(words[0]);
+    if (!result) return raiseError(ErrorKind::DllBadOutputType, kNil);
 
     std::vector<ffi_type*> types;
     std::vector<void*> values;

@@ -217,15 +217,11 @@ std::optional<std::string> readText(NodeRef input) {
     return text;
 }
 
-// A name for a new object: one no entry uses yet.
-std::optional<std::string> readNewName(NodeRef input) {
-    std::optional<std::string> name = readText(input);
-    if (!name) return std::nullopt;
-    if (gRegistry.contains(*name)) {
-        raiseError(ErrorKind::AlreadyExists, makeString(*name));
-        return std::nullopt;
-    }
-    return name;
+// A name for a new object must be one no entry uses yet; asked once every input is read.
+bool isNewName(const std::string& name) {
+    if (!gRegistry.contains(name)) return true;
+    raiseError(ErrorKind::AlreadyExists, makeString(name));
+    return false;
 }
 
 // ---- placing ---------------------------------------------------------------------------
@@ -293,14 +289,14 @@ TMxDialog* createWindow(NodeRef inputs, WindowKind kind) {
     if (!displayReady()) return nullptr;
     std::optional<std::string> parentName = readText(inputAt(inputs, 0));
     if (!parentName) return nullptr;
-    std::optional<std::string> name = readNewName(inputAt(inputs, 1));
+    std::optional<std::string> name = readText(inputAt(inputs, 1));
     if (!name) return nullptr;
     std::optional<std::string> title = readText(inputAt(inputs, 2));
     if (!title) return nullptr;
     std::optional<Rectangle> rect = readRectangle(inputs, 3);
     if (!rect) return nullptr;
     std::optional<std::string> setup = readText(inputAt(inputs, 7));
-    if (!setup) return nullptr;
+    if (!setup || !isNewName(*name)) return nullptr;
     WindowEntry* parent = gRegistry.find(*parentName, WindowKind::Window);
     QWidget* owner = parent && parent->object ? parent->object.data() : gScreenWindow.data();
     auto* window =
@@ -378,7 +374,7 @@ std::optional<ControlInputs> readControl(NodeRef inputs, bool hasLabel) {
     if (!displayReady()) return std::nullopt;
     std::optional<std::string> parentName = readText(inputAt(inputs, 0));
     if (!parentName) return std::nullopt;
-    std::optional<std::string> name = readNewName(inputAt(inputs, 1));
+    std::optional<std::string> name = readText(inputAt(inputs, 1));
     if (!name) return std::nullopt;
     std::string label;
     if (hasLabel) {
@@ -387,7 +383,7 @@ std::optional<ControlInputs> readControl(NodeRef inputs, bool hasLabel) {
         label = std::move(*text);
     }
     std::optional<Rectangle> rect = readRectangle(inputs, hasLabel ? 3 : 2);
-    if (!rect) return std::nullopt;
+    if (!rect || !isNewName(*name)) return std::nullopt;
     std::optional<Placement> place = placeControl(*parentName, *rect);
     if (!place) return std::nullopt;
     return ControlInputs{std::move(*name), std::move(label), *place};
@@ -588,24 +584,27 @@ NodeRef primGroupboxcreate(NodeRef inputs) {
     return gUnbound;
 }
 
-// parent group name label x y width height: the group must exist before the name is new.
-// Radio buttons are exclusive among the members of their group.
+// parent group name label x y width height: once every input is read, the group must exist
+// before the name is new. Radio buttons are exclusive among the members of their group.
 template <typename Button> void createGroupMember(NodeRef inputs, WindowKind kind, bool exclusive) {
     if (!displayReady()) return;
     std::optional<std::string> parentName = readText(inputAt(inputs, 0));
     if (!parentName) return;
-    QPointer<TMyGroupBox> group = widgetOf<TMyGroupBox>(inputAt(inputs, 1), WindowKind::GroupBox);
-    if (!group) return;
-    std::optional<std::string> name = readNewName(inputAt(inputs, 2));
+    std::optional<std::string> groupName = readText(inputAt(inputs, 1));
+    if (!groupName) return;
+    std::optional<std::string> name = readText(inputAt(inputs, 2));
     if (!name) return;
     std::optional<std::string> label = readText(inputAt(inputs, 3));
     if (!label) return;
     std::optional<Rectangle> rect = readRectangle(inputs, 4);
     if (!rect) return;
-    if (!group) {
-        doesNotExist(formatToText(inputAt(inputs, 1)));
+    WindowEntry* groupEntry = gRegistry.find(*groupName, WindowKind::GroupBox);
+    if (!groupEntry || !groupEntry->object) {
+        doesNotExist(*groupName);
         return;
     }
+    if (!isNewName(*name)) return;
+    auto* group = static_cast<TMyGroupBox*>(groupEntry->object.data());
     std::optional<Placement> place = placeControl(*parentName, *rect);
     if (!place) return;
     auto* button = new Button(qtText(*label), place->widget);

@@ -87,7 +87,7 @@ class NetSide final : public ReceivingConnection, public DeviceTarget {
     }
 
     void turnOff() {
-        on_ = connected_ = sendBlocked_ = false;
+        on_ = connected_ = sendBlocked_ = lookingUp_ = false;
         lastValue_.reset();
         splitter_.clear();
         if (socket_) net().release(socket_);
@@ -119,6 +119,13 @@ class NetSide final : public ReceivingConnection, public DeviceTarget {
     // The socket's signals.
     void onDeviceEvent(int event, long long value) override {
         switch (event) {
+        case KestrelHostFound:
+            // A lookup left to the loop: the connect starts now, and with it the side is
+            // ready to be told about.
+            if (!lookingUp_) return;
+            lookingUp_ = false;
+            queueSendReady();
+            break;
         case KestrelConnected:
             connected_ = true;
             queueSendReady();
@@ -151,15 +158,19 @@ class NetSide final : public ReceivingConnection, public DeviceTarget {
 
     bool startConnecting(const std::string& machine) {
         int error = 0;
-        socket_ = net().connectTo(toUtf8(machine).c_str(), port_, gNetwork.lookupMode == 1,
-                                  targetOf(*this), &error);
+        const bool resolveFirst = gNetwork.lookupMode == 1;
+        lookingUp_ = !resolveFirst;
+        socket_ =
+            net().connectTo(toUtf8(machine).c_str(), port_, resolveFirst, targetOf(*this), &error);
         if (!socket_) {
             // A side is on only once its lookup succeeded or was started.
             on_ = false;
             reportErrorAndStop(localise("gethostbyname(host)"), socketErrorText(error));
             return false;
         }
-        queueSendReady();
+        // A name resolved here connects at once; one left to the loop is ready only once
+        // it has been found.
+        if (resolveFirst) queueSendReady();
         return true;
     }
 
@@ -246,6 +257,7 @@ class NetSide final : public ReceivingConnection, public DeviceTarget {
     bool on_ = false;
     bool connected_ = false;
     bool sendBlocked_ = false;
+    bool lookingUp_ = false; // the send-ready callback waits for the lookup to succeed
     std::int32_t port_ = 0;
     std::string sendCallback_;
     std::string receiveCallback_;

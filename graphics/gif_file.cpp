@@ -13,7 +13,15 @@ namespace kestrel::graphics {
 
 namespace {
 
-constexpr std::size_t kScreenHeaderSize = 13; // signature and logical screen descriptor
+constexpr std::size_t kScreenHeaderSize = 13;     // signature and logical screen descriptor
+constexpr std::size_t kImageDescriptorBytes = 10; // image separator and image descriptor
+constexpr std::size_t kDescriptorPacked = 9;      // its packed byte
+
+// The packed byte of an image descriptor: the depth with bits 0x30 set, and 0x80 when a
+// local colour table follows.
+std::uint8_t descriptorPacked(int bits, bool localTable) {
+    return std::uint8_t((bits - 1) | 0x30 | (localTable ? 0x80 : 0));
+}
 
 struct GlobalTable {
     std::vector<Rgb> colours;
@@ -118,6 +126,10 @@ bool putImage(GifFileType* gif, const IndexedImage& image, const ColorMapObject*
     return true;
 }
 
+bool needsLaterVersion(const GifFrameOptions& options) {
+    return options.delay != -1 || options.transparent.has_value();
+}
+
 // 1.-8. A whole file for the image: header, logical screen with the global table, the
 // loop count, the graphic control, the image and the trailer.
 std::optional<std::vector<std::uint8_t>>
@@ -126,8 +138,8 @@ encodeWhole(const IndexedImage& image, const GifFrameOptions& options, bool loca
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendBytes, &error);
     if (!gif) return std::nullopt;
-    const bool control = options.delay != -1 || options.transparent.has_value();
-    EGifSetGifVersion(gif, control || options.loopCount != -1);
+    const bool control = needsLaterVersion(options);
+    EGifSetGifVersion(gif, control);
     const ColourMap global = colourMapOf(image.palette);
     const ColourMap local = localTable ? colourMapOf(image.palette) : nullptr;
     bool ok =
@@ -135,14 +147,12 @@ encodeWhole(const IndexedImage& image, const GifFrameOptions& options, bool loca
         EGifPutScreenDesc(gif, image.width, image.height, image.bits, 0, global.get()) == GIF_OK;
     if (ok && options.loopCount != -1 && !options.append) ok = putLoopCount(gif, options.loopCount);
     if (ok && control) ok = putGraphicControl(gif, image, options);
+    const std::size_t descriptor = out.size();
     if (ok) ok = putImage(gif, image, local.get());
     if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-    if (!ok) return std::nullopt;
+    if (!ok || descriptor + kImageDescriptorBytes > out.size()) return std::nullopt;
+    out[descriptor + kDescriptorPacked] = descriptorPacked(image.bits, localTable);
     return out;
-}
-
-bool needsLaterVersion(const GifFrameOptions& options) {
-    return options.delay != -1 || options.transparent.has_value();
 }
 
 // One more frame for the file that starts with start: made as a whole file and taken
@@ -164,6 +174,8 @@ std::optional<std::vector<std::uint8_t>> encodeFrame(const IndexedImage& image,
 IndexedImage gifImageOf(const Picture& picture, int bits,
                         std::span<const std::uint8_t> appendingTo) {
     bits = gifDepthFor(bits);
+    // A 2-colour GIF reads back as black and white, so that is what it holds.
+    if (bits == 1) return quantiseToFixedTable(picture, 1);
     if (!appendingTo.empty())
         if (const auto table = globalTableOf(appendingTo))
             if (auto image = indexWithTable(picture, bits, table->colours)) return *image;
@@ -258,19 +270,21 @@ bool skipExtension(GifFileType* gif) {
     return true;
 }
 
-// 4. The table the image's pixels index, at the image's depth: entries beyond the
-// GIF's own colours are grey, and without any table black with entry 1 white.
-std::vector<Rgb> paletteOf(const ColorMapObject* map, int bits) {
+// 4. The table the image's pixels index, at the image's depth: the GIF's own colours
+// (without a table, black with entry 1 white), grey beyond them. A 2-colour image is
+// black and white whatever its two colours were.
+std::vector<Rgb> paletteOf(const ColorMapObject* map, int gifBits, int bits) {
+    constexpr Rgb kBlackEntry{0, 0, 0};
+    constexpr Rgb kWhiteEntry{255, 255, 255};
+    if (bits == 1) return {kBlackEntry, kWhiteEntry};
     std::vector<Rgb> palette(std::size_t{1} << bits, Rgb{128, 128, 128});
-    if (!map) {
-        palette[0] = {0, 0, 0};
-        palette[1] = {255, 255, 255};
-        for (std::size_t i = 2; i < palette.size(); ++i)
-            palette[i] = {0, 0, 0};
-        return palette;
-    }
-    for (int i = 0; i < map->ColorCount && std::size_t(i) < palette.size(); ++i)
-        palette[std::size_t(i)] = {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue};
+    const std::size_t own = std::size_t{1} << gifBits;
+    for (std::size_t i = 0; i < own; ++i)
+        palette[i] = i == 1 ? kWhiteEntry : kBlackEntry;
+    if (map)
+        for (int i = 0; i < map->ColorCount && std::size_t(i) < own; ++i)
+            palette[std::size_t(i)] = {map->Colors[i].Red, map->Colors[i].Green,
+                                       map->Colors[i].Blue};
     return palette;
 }
 
@@ -342,18 +356,19 @@ std::size_t imageDataOffset(std::span<const std::uint8_t> bytes, std::size_t des
     return std::min(bytes.size(), descriptor + kDescriptorSize + table);
 }
 
-GifReadResult readFirstImage(GifFileType* gif) {
+// screenBits is the depth the logical screen descriptor gives, table or not.
+GifReadResult readFirstImage(GifFileType* gif, int screenBits) {
     const GifImageDesc& desc = gif->Image;
     if (desc.Width <= 0 || desc.Height <= 0) return readFailure("empty image");
     if (std::int64_t{desc.Width} * desc.Height > kMaxGifPixels)
         return readFailure("image too large");
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    const int gifBits = map ? std::clamp(map->BitsPerPixel, 1, 8) : 1;
+    const int gifBits = std::clamp(map ? map->BitsPerPixel : screenBits, 1, 8);
     IndexedImage image;
     image.width = desc.Width;
     image.height = desc.Height;
     image.bits = imageDepthOf(gifBits);
-    image.palette = paletteOf(map, image.bits);
+    image.palette = paletteOf(map, gifBits, image.bits);
     image.indices.assign(std::size_t(image.width) * std::size_t(image.height), 0);
     const auto mask = std::uint8_t((1u << gifBits) - 1);
     for (int y : storedRowOrder(image.height, desc.Interlace)) {
@@ -388,7 +403,7 @@ GifReadResult decodeGif(std::span<const std::uint8_t> bytes) {
             return readFailure("bad LZW data");
         if (DGifGetImageDesc(gif.get()) != GIF_OK) return readFailure("damaged image descriptor");
         // 5. The image data.
-        return readFirstImage(gif.get());
+        return readFirstImage(gif.get(), (bytes[10] & 7) + 1);
     }
 }
 

@@ -1,7 +1,7 @@
 // GIF files through giflib: a picture written as one image (a new file, or one more
 // frame appended to an animated file) and the first image of a GIF read back.
 //
-// A new file starts with "GIF87a" when it carries no extension, else "GIF89a"; its
+// A new file starts with "GIF89a" when it carries a graphic control, else "GIF87a"; its
 // logical screen is the image's size and its global colour table the image's table
 // (2^bits entries, bits 1, 4 or 8). A loop count adds the application extension
 // "NETSCAPE2.0" with that count (0 loops for ever). A delay (hundredths of a second) or
@@ -12,7 +12,9 @@
 //
 // Reading skips extensions up to the first image descriptor and decodes that image
 // (interlaced or not) with its local table, else the global one, else black with entry
-// 1 white; indices beyond the table's colours are grey. Later images are ignored.
+// 1 white; indices beyond the table's colours are grey. A 2-colour image is read as
+// black (index 0) and white (index 1) whatever its table says, and is written that way
+// too, so a 1-bit save reads back as it was. Later images are ignored.
 // Images larger than kMaxGifPixels, empty ones and damaged data are refused.
 #pragma once
 

@@ -70,7 +70,7 @@ bool quantiseExactly(const Picture& picture, IndexedImage& image) {
     return true;
 }
 
-void quantiseToFixedTable(const Picture& picture, IndexedImage& image) {
+void mapToFixedTable(const Picture& picture, IndexedImage& image) {
     image.palette = fixedTable(image.bits);
     image.palette.resize(std::size_t{1} << image.bits);
     // Nearest entries looked up by the top five bits of each channel.
@@ -88,16 +88,27 @@ void quantiseToFixedTable(const Picture& picture, IndexedImage& image) {
     }
 }
 
-} // namespace
-
-IndexedImage quantise(const Picture& picture, int bits) {
+IndexedImage emptyImageLike(const Picture& picture, int bits) {
     IndexedImage image;
     image.width = picture.width();
     image.height = picture.height();
     image.bits = bits;
     image.palette.assign(std::size_t{1} << bits, Rgb{});
     image.indices.assign(std::size_t(image.width) * std::size_t(image.height), 0);
-    if (!quantiseExactly(picture, image)) quantiseToFixedTable(picture, image);
+    return image;
+}
+
+} // namespace
+
+IndexedImage quantise(const Picture& picture, int bits) {
+    IndexedImage image = emptyImageLike(picture, bits);
+    if (!quantiseExactly(picture, image)) mapToFixedTable(picture, image);
+    return image;
+}
+
+IndexedImage quantiseToFixedTable(const Picture& picture, int bits) {
+    IndexedImage image = emptyImageLike(picture, bits);
+    mapToFixedTable(picture, image);
     return image;
 }
 

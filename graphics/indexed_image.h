@@ -29,6 +29,9 @@ struct IndexedImage {
 
 // bits is 1, 4 or 8.
 IndexedImage quantise(const Picture& picture, int bits);
+// Each pixel as the nearest entry of the fixed table for the depth, whatever colours the
+// picture holds: at 1 bit, index 0 is black and 1 white.
+IndexedImage quantiseToFixedTable(const Picture& picture, int bits);
 // Each index through the table; an index beyond it gives black.
 Picture pictureOf(const IndexedImage& image);
 

@@ -3,6 +3,7 @@
 // so no output ever changes a list the caller still holds.
 #include "core/primitive_table.h"
 #include "core/run_state.h"
+#include "core/symbols.h"
 #include "prims/data_support.h"
 
 #include <charconv>
@@ -24,6 +25,18 @@ NodeRef primFput(NodeRef inputs) {
 bool fputOntoList(NodeRef thing, NodeRef list, NodeRef& result) {
     if (!isList(list)) return false;
     result = cons(thing, list);
+    return true;
+}
+
+// `make "v lput x :v` when v alone holds its list: x joins the end in place.
+bool lputInPlace(NodeRef variable, NodeRef thing, NodeRef& result) {
+    if (nodeType(variable) != CaseWord) return false;
+    const NodeRef list = valueOf(variable);
+    NodeRef beforeLast;
+    const NodeRef last = lastCellHeldOnce(list, beforeLast);
+    if (!last || !nodeAtHand()) return false; // running out of memory is the primitive's to report
+    setRest(last, cons(thing, kNil));
+    result = list;
     return true;
 }
 
@@ -53,6 +66,17 @@ NodeRef primSentence(NodeRef inputs) {
         if (!copyElements(out, part.get())) return gUnbound;
     }
     return out.take();
+}
+
+// `make "v sentence x :v` of a word x when v alone holds its list: x goes in front of the
+// list's own cells, which only the variable could reach, instead of in front of a copy.
+bool sentenceInPlace(NodeRef variable, NodeRef thing, NodeRef& result) {
+    if (nodeType(variable) != CaseWord || !isWord(thing) || !nodeAtHand()) return false;
+    const NodeRef list = valueOf(variable);
+    NodeRef beforeLast;
+    if (list && !lastCellHeldOnce(list, beforeLast)) return false;
+    result = cons(thing, list);
+    return true;
 }
 
 // Text that held protected characters stays protected in the joined word.
@@ -105,9 +129,12 @@ void registerBuilderPrimitives() {
     bindPrimitive("fput", primFput);
     bindPairShortcut("fput", fputOntoList);
     bindPrimitive("lput", primLput);
+    bindUpdateShortcut("lput", lputInPlace);
     bindPrimitive("list", primList);
     bindPrimitive("sentence", primSentence);
     bindPrimitive("se", primSentence);
+    for (const char* name : {"sentence", "se"})
+        bindUpdateShortcut(name, sentenceInPlace);
     bindPrimitive("word", primWord);
     bindPairShortcut("word", wordOfPair);
     bindPrimitive("array", primArray);

@@ -3,6 +3,7 @@
 // the word's text block and keep its string kind.
 #include "core/primitive_table.h"
 #include "core/run_state.h"
+#include "core/symbols.h"
 #include "prims/data_support.h"
 
 #include <optional>
@@ -166,6 +167,23 @@ bool itemOfThing(NodeRef index, NodeRef thing, NodeRef& result) {
     return true;
 }
 
+namespace {
+
+// `make "v butlast :v` when v alone holds its list of two or more: the last cell goes.
+bool butlastInPlace(NodeRef variable, NodeRef, NodeRef& result) {
+    if (nodeType(variable) != CaseWord) return false;
+    const NodeRef list = valueOf(variable);
+    NodeRef beforeLast;
+    const NodeRef last = lastCellHeldOnce(list, beforeLast);
+    if (!last || !beforeLast) return false; // butlast of a list of one is a new empty list
+    node(beforeLast).rest = kNil;
+    dropRef(last);
+    result = list;
+    return true;
+}
+
+} // namespace
+
 void registerSelectorPrimitives() {
     bindSingleShortcut("first", firstOfList);
     for (const char* name : {"butfirst", "bf"})
@@ -176,6 +194,8 @@ void registerSelectorPrimitives() {
     bindPrimitive("last", partOfInput<readNonEmpty, lastOf>);
     bindPrimitive("butlast", partOfInput<readNonEmpty, butlastOf>);
     bindPrimitive("bl", partOfInput<readNonEmpty, butlastOf>);
+    for (const char* name : {"butlast", "bl"})
+        bindUpdateShortcut(name, butlastInPlace);
     bindPrimitive("firsts", partOfEachElement<readNonEmptyOrArray, firstOf>);
     bindPrimitive("butfirsts", partOfEachElement<readNonEmpty, butfirstOf>);
     bindPrimitive("bfs", partOfEachElement<readNonEmpty, butfirstOf>);

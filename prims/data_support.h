@@ -70,6 +70,23 @@ inline NodeRef stringWordOf(NodeRef v) {
     return (nodeType(v) & FlagString) ? v : kNil;
 }
 
+// The last cell of a list when nothing but the one variable holding it can reach any of its
+// cells: the list is held once (by the variable), each further cell only by the one
+// before, and every cell is a plain cell with no tree kept beside it. A change to such a
+// list is seen by nobody else. `beforeLast` is set to the cell before the last (nil for a
+// list of one). Nil for the empty list, a word, or any list that is shared.
+inline NodeRef lastCellHeldOnce(NodeRef list, NodeRef& beforeLast) {
+    beforeLast = kNil;
+    if (!list) return kNil;
+    for (NodeRef p = list;;) {
+        const Node& cell = node(p);
+        if (cell.type != Pair || cell.refCount != 1 || cell.third) return kNil;
+        if (!cell.rest) return p;
+        beforeLast = p;
+        p = cell.rest;
+    }
+}
+
 // Copies the elements of the list before the cell `end` (the empty list: all of them) onto
 // out, checking for a stop between pieces; false when the run must stop.
 inline bool copyElements(ListBuilder& out, NodeRef list, NodeRef end = kNil) {

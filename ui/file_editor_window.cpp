@@ -10,10 +10,10 @@
 #include "prims/workspace.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/help_window.h"
-#include "ui/logical_font.h"
 #include "ui/logo_highlighter.h"
 #include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
+#include "ui/stored_font.h"
 #include "ui/user_settings.h"
 #include "ui/window_placement.h"
 
@@ -138,7 +138,7 @@ TMyFileWindow::TMyFileWindow(QString fileName, std::optional<NodeRef> names, boo
     if (!names_ && !afterFailedLoad_)
         setWindowTitle(caption + " - " +
                        (fileName_.isEmpty() ? qtText(localise("(Untitled)")) : fileName_));
-    font_ = fontFromLogical(UserSettings::forUser().readFont("EditFont"));
+    font_ = storedFont("EditFont");
     text()->setFont(font_);
     text()->document()->setModified(false);
     placeWindow();
@@ -405,7 +405,7 @@ void TMyFileWindow::chooseFont() {
     const QFont font = QFontDialog::getFont(&chosen, font_, this, qtText(localise("Font")));
     if (!chosen) return;
     UserSettings& settings = UserSettings::forUser();
-    settings.writeFont("EditFont", logicalFromFont(font, settings.readFont("EditFont")));
+    settings.writeFont("EditFont", storedFields(font, settings.readFont("EditFont")));
     font_ = font;
     text()->setFont(font_); // the modified mark stays as it was
 }

@@ -1,5 +1,7 @@
 #include "ui/stored_font.h"
 
+#include <QFontInfo>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -32,6 +34,21 @@ QFont qtFont(const LogicalFont& stored) {
 
 QFont storedFont(const QString& name) {
     return qtFont(UserSettings::forUser().readFont(name));
+}
+
+LogicalFont storedFields(const QFont& font, const LogicalFont& base) {
+    LogicalFont stored = base;
+    stored.faceName = font.family();
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(font.pointSizeF() * 96 / 72);
+    stored.height = -std::max(1, pixels);
+    stored.weight = font.weight();
+    stored.italic = font.italic() ? 1 : 0;
+    stored.underline = font.underline() ? 1 : 0;
+    stored.strikeOut = font.strikeOut() ? 1 : 0;
+    stored.width = stored.escapement = stored.orientation = 0;
+    constexpr std::int32_t kFixedModern = 0x31;
+    stored.pitchAndFamily = QFontInfo(font).fixedPitch() ? kFixedModern : 0;
+    return stored;
 }
 
 } // namespace kestrel

@@ -12,5 +12,9 @@ namespace kestrel {
 QFont qtFont(const LogicalFont& stored);
 // The named font of the current user's store.
 QFont storedFont(const QString& name);
+// A chosen font as stored: the height as the characters' pixels (below zero), weight,
+// italic and the fixed pitch of the modern family; the fields Qt has no use for
+// (character set, the precisions, quality) are kept from base.
+LogicalFont storedFields(const QFont& font, const LogicalFont& base);
 
 } // namespace kestrel

@@ -130,6 +130,16 @@ class LogoWindowsTest : public QObject {
                  std::string("1002\n"));
         QCOMPARE(run({"buttoncreate \"w1 \"b2 \"OK 10 10 -4 14 []"}).substr(0, 19),
                  std::string("buttoncreate doesn'"));
+        // Every input is read before the name or the group is looked at.
+        const std::pair<const char*, const char*> badInputFirst[] = {
+            {"buttoncreate \"w1 \"b1 \"OK 10 10 -4 14 []", "buttoncreate doesn't like -4"},
+            {"windowcreate \"main \"w1 \"T 0 0 10 -1 []", "windowcreate doesn't like -1"},
+            {"radiobuttoncreate \"w1 \"nogroup \"r1 \"A 0 1.5 10 10",
+             "radiobuttoncreate doesn't like 1.5"},
+            {"checkboxcreate \"w1 \"nogroup \"b1 \"A 0 0 10 10", "Does not exist"},
+        };
+        for (const auto& [line, error] : badInputFirst)
+            QCOMPARE(run({line}).substr(0, std::string(error).size()), std::string(error));
     }
 
     void aListBoxKeepsItsItemsSortedAndReportsTheSelection() {

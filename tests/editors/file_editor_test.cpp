@@ -11,6 +11,7 @@
 #include "ui/file_editor_window.h"
 #include "ui/find_replace_dialog.h"
 #include "ui/main_frame.h"
+#include "ui/picture_printout.h"
 #include "ui/popup_text_edit.h"
 #include "ui/startup.h"
 #include "ui/user_settings.h"
@@ -20,8 +21,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,6 +236,45 @@ class FileEditorTest : public QObject {
         QCOMPARE(TMyFileWindow::openEditors().size(), std::size_t(2));
     }
 
+    // The editor's keys come before the program's own (Ctrl+D is Edall elsewhere) and
+    // before the text's (Ctrl+Del would delete a word).
+    void keysRunTheEditorsCommands() {
+        TMyFileWindow* editor = editProcedures("[one]");
+        QVERIFY(editor);
+        replaceText(editor, "fd 10 fd 20");
+        editor->text()->moveCursor(QTextCursor::Start);
+        editor->findDialog()->setSearch("fd", false, false);
+        QTest::keyClick(editor->text(), Qt::Key_F3);
+        QTest::keyClick(editor->text(), Qt::Key_F3);
+        QCOMPARE(editor->text()->textCursor().selectionStart(), 6);
+        QTest::keyClick(editor->text(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(editor->text()->textCursor().selectedText(), QString("fd 10 fd 20"));
+        QTest::keyClick(editor->text(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(editor->text()->toPlainText(), QString());
+        QTest::keyClick(editor->text(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->text()->toPlainText(), QString("fd 10 fd 20"));
+        const int historyLines = history().count('\n');
+        BoxAnswerer no(QMessageBox::No);
+        QTest::keyClick(editor->text(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(TMyFileWindow::openEditors().empty());
+        QCOMPARE(history().count('\n'), historyLines); // not Edall
+    }
+
+    void printingGivesTheText() {
+        TMyFileWindow* editor = editProcedures("[one]");
+        QVERIFY(editor);
+        replaceText(editor, "to one\nprint \"printed\nend\n");
+        const QString pdf = files_.filePath("editor.pdf");
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printText(printer, editor->text()->document());
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("print \"printed"));
+    }
+
     void linesToTestBlankRemarksAndJoinContinuations_data() {
         QTest::addColumn<QString>("selection");
         QTest::addColumn<QStringList>("lines");
@@ -346,6 +389,29 @@ class FileEditorTest : public QObject {
         QCOMPARE(UserSettings::forUser().readPlacement("Editor", QRect()), QRect(40, 50, 400, 300));
         editor = editProcedures("[one]");
         QCOMPARE(editor->geometry(), QRect(40, 50, 400, 300));
+    }
+
+    void fontChoiceIsStoredAndKeepsTheModifiedMark() {
+        TMyFileWindow* editor = editProcedures("[one]");
+        QVERIFY(editor);
+        QVERIFY(!editor->text()->document()->isModified());
+        QTimer::singleShot(20, [] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QFont chosen("Liberation Mono");
+            chosen.setPointSize(12); // the chooser's sizes are points
+            chosen.setBold(true);
+            dialog->setCurrentFont(chosen);
+            dialog->accept();
+        });
+        editor->command("font")->trigger();
+        QCOMPARE(editor->text()->font().pointSize(), 12);
+        QVERIFY(editor->text()->font().bold());
+        QVERIFY(!editor->text()->document()->isModified());
+        const LogicalFont stored = UserSettings::forUser().readFont("EditFont");
+        QCOMPARE(stored.height, -16); // 12 points are 16 pixels
+        QCOMPARE(stored.weight, 700);
+        QCOMPARE(stored.faceName, QString("Liberation Mono"));
     }
 
     void unreadableFileGivesAnUntitledEditor() {

@@ -48,8 +48,18 @@ std::size_t count(const Bytes& bytes, std::string_view text) {
     return n;
 }
 
+Picture blackAndWhite(const Picture& picture) {
+    Picture result = picture;
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x) {
+            const Rgb c = rgbOf(result.row(y)[x]);
+            result.row(y)[x] = c.red + c.green + c.blue > 3 * 127 ? kWhite : kBlack;
+        }
+    return result;
+}
+
 TEST(GifFile, RoundTripsEveryDepthWithoutLoss) {
-    for (const auto& [bits, colours] : {std::pair{1, 2}, {4, 16}, {8, 256}, {8, 3}}) {
+    for (const auto& [bits, colours] : {std::pair{4, 16}, {8, 256}, {8, 3}}) {
         const Picture picture = stripes(11, 5, colours);
         const GifReadResult read = decodeGif(encode(picture, bits));
         ASSERT_TRUE(read.status.ok) << read.status.detail;
@@ -67,6 +77,17 @@ TEST(GifFile, RoundTripsEveryDepthWithoutLoss) {
     const GifReadResult read = decodeGif(encode(noise, 8));
     ASSERT_TRUE(read.status.ok) << read.status.detail;
     EXPECT_TRUE(samePixels(noise, pictureOf(*read.image)));
+    // 2 colours are black and white, each pixel the nearer of the two.
+    Picture twoColours(3, 1);
+    twoColours.row(0)[0] = pixelFromRgb({255, 0, 0});
+    twoColours.row(0)[1] = pixelFromRgb({255, 255, 0});
+    twoColours.row(0)[2] = pixelFromRgb({255, 0, 0});
+    for (const Picture& picture : {blackAndWhite(stripes(11, 5, 7)), twoColours}) {
+        const GifReadResult read = decodeGif(encode(picture, 1));
+        ASSERT_TRUE(read.status.ok) << read.status.detail;
+        EXPECT_EQ(read.image->bits, 1);
+        EXPECT_TRUE(samePixels(blackAndWhite(picture), pictureOf(*read.image)));
+    }
     // Other depths become 8 bits.
     EXPECT_EQ(decodeGif(encode(stripes(3, 3, 2), 24)).image->bits, 8);
 }
@@ -77,7 +98,15 @@ TEST(GifFile, WritesTheVersionAndExtensionsAsAsked) {
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + 6), "GIF87a");
     EXPECT_EQ(plain[10], 0xF7); // global table of 256 entries
     EXPECT_EQ(find(plain, "\x21\xF9"), std::string::npos);
+    EXPECT_EQ(plain[13 + 3 * 256 + 9], 0x37); // the image descriptor's depth, 0x30 set
     EXPECT_EQ(plain.back(), 0x3B);
+
+    // A loop count alone keeps the first version.
+    GifFrameOptions looping;
+    looping.loopCount = 3;
+    const Bytes looped = encode(picture, 8, looping);
+    EXPECT_EQ(std::string(looped.begin(), looped.begin() + 6), "GIF87a");
+    EXPECT_NE(find(looped, "NETSCAPE2.0"), std::string::npos);
 
     GifFrameOptions timed;
     timed.delay = 300;
@@ -126,7 +155,8 @@ TEST(GifFile, AppendingAddsAFrameBeforeTheTrailer) {
     EXPECT_EQ(std::string(three.begin(), three.begin() + 6), "GIF89a");
     EXPECT_EQ(count(three, "NETSCAPE2.0"), 1u);
     EXPECT_EQ(count(three, "GIF8"), 1u);
-    EXPECT_TRUE(std::equal(one.begin(), one.end() - 1, two.begin()));
+    // The file is kept up to its trailer; a frame with a delay only raises the version.
+    EXPECT_TRUE(std::equal(one.begin() + 6, one.end() - 1, two.begin() + 6));
     int error = 0;
     struct Reader {
         const Bytes* bytes;
@@ -178,10 +208,22 @@ TEST(GifFile, ReadsHandMadeFilesWithTheGlobalTableAndInterlace) {
     const GifReadResult read = decodeGif(handMade(2, 2, kDiagonal));
     ASSERT_TRUE(read.status.ok) << read.status.detail;
     EXPECT_EQ(read.image->bits, 1);
+    // Its two colours, red and blue, read as black and white.
     const Picture picture = pictureOf(*read.image);
-    EXPECT_EQ(picture.row(0)[0], 0x0000FFu);
-    EXPECT_EQ(picture.row(0)[1], 0xFF0000u);
-    EXPECT_EQ(picture.row(1)[1], 0x0000FFu);
+    EXPECT_EQ(picture.row(0)[0], kWhite);
+    EXPECT_EQ(picture.row(0)[1], kBlack);
+    EXPECT_EQ(picture.row(1)[1], kWhite);
+    // Without a table the screen descriptor still gives the depth (3 bits here, so a
+    // 4-bit image): black but for entry 1, grey beyond the 8 colours of the GIF.
+    const Bytes noTable = {'G', 'I', 'F', '8', '7', 'a', 2, 0, 1, 0, 0x02, 0,    0, 0x2C, 0,
+                           0,   0,   0,   2,   0,   1,   0, 0, 3, 2, 0x38, 0x91, 0, 0x3B};
+    const GifReadResult bare = decodeGif(noTable);
+    ASSERT_TRUE(bare.status.ok) << bare.status.detail;
+    EXPECT_EQ(bare.image->bits, 4);
+    EXPECT_EQ(bare.image->palette[1], (Rgb{255, 255, 255}));
+    EXPECT_EQ(bare.image->palette[7], (Rgb{0, 0, 0}));
+    EXPECT_EQ(bare.image->palette[8], (Rgb{128, 128, 128}));
+    EXPECT_EQ((std::vector<std::uint8_t>(bare.image->indices)), (std::vector<std::uint8_t>{3, 1}));
     // Four rows stored as passes: rows 0, 2, 1, 3 (in a 4-row image: 0 | 2 | 1 3).
     Picture rows(1, 4);
     GifFrameOptions none;
