@@ -7,7 +7,6 @@
 #include "core/texts.h"
 #include "graphics/turtle_world.h"
 #include "ui/key_codes.h"
-#include "ui/logical_font.h"
 #include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
 #include "ui/startup.h"
@@ -249,7 +248,7 @@ void CommanderWindow::chooseFont() {
     if (dialog.exec() != QDialog::Accepted) return;
     UserSettings& settings = UserSettings::forUser();
     settings.writeFont("CommanderFont",
-                       logicalFromFont(dialog.selectedFont(), settings.readFont("CommanderFont")));
+                       storedFields(dialog.selectedFont(), settings.readFont("CommanderFont")));
     // As stored, so that the next start shows the same.
     applyFont(storedFont("CommanderFont"));
 }

@@ -6,11 +6,11 @@
 #include "graphics/turtle_world.h"
 #include "ui/active_area_dialog.h"
 #include "ui/color_dialog.h"
-#include "ui/logical_font.h"
 #include "ui/picture_printout.h"
 #include "ui/qt_text.h"
 #include "ui/select_procedure_dialog.h"
 #include "ui/size_dialog.h"
+#include "ui/stored_font.h"
 #include "ui/user_settings.h"
 
 #include <QFontDialog>
@@ -148,9 +148,7 @@ std::string labelFontLine(const QFont& chosen) {
     base.clipPrecision = label.clipPrecision;
     base.quality = label.quality;
     base.pitchAndFamily = label.pitchAndFamily;
-    LogicalFont f = logicalFromFont(chosen, base);
-    f.underline = chosen.underline() ? 1 : 0;
-    f.strikeOut = chosen.strikeOut() ? 1 : 0;
+    const LogicalFont f = storedFields(chosen, base);
     std::string line =
         upperCasePrimitiveName("setlabelfont") + " [[" + codePageText(f.faceName) + "]";
     for (std::int32_t field :
