@@ -224,6 +224,27 @@ class DesktopTest : public QObject {
         QTest::keyClick(commander().input(), Qt::Key_Up);
         QCOMPARE(commander().input()->text(), QString("last"));
         QVERIFY(commander().history()->hasFocus());
+        // Moving copies the caret's line; a letter typed in the history goes to the input.
+        QTest::keyClick(commander().history(), Qt::Key_Up);
+        QCOMPARE(commander().input()->text(), QString("print \"last"));
+        QTest::keyClick(commander().history(), Qt::Key_Z);
+        QCOMPARE(commander().input()->text(), QString("print \"lastz"));
+        QVERIFY(commander().input()->hasFocus());
+        // Down with the caret at the very end goes back to the input line.
+        commander().history()->setFocus();
+        commander().history()->moveCursor(QTextCursor::End);
+        QTest::keyClick(commander().history(), Qt::Key_Down);
+        QVERIFY(commander().input()->hasFocus());
+    }
+
+    // A double click runs the line again and echoes it at the end of the history.
+    void aDoubleClickedHistoryLineRunsAgain() {
+        type("print \"again");
+        QPlainTextEdit* text = commander().history();
+        const QPoint first = text->cursorRect(QTextCursor(text->document())).center();
+        QTest::mouseDClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+        QCOMPARE(history(), QString("print \"again\nagain\nprint \"again\nagain"));
+        QVERIFY(commander().input()->text().isEmpty());
     }
 
     void theHistoryDropsItsOldestTextAtItsLimit() {
