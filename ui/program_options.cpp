@@ -84,6 +84,7 @@ bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
             if (!name.empty()) name += ' ';
             name += argv[i];
         }
+        name.erase(0, name.find_first_not_of(' '));
         if (!name.empty()) options.files.push_back(name);
         return true;
     }

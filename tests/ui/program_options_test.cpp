@@ -40,6 +40,7 @@ TEST(ProgramOptionsTest, ReadsEveryOptionAsTheCommandLineGivesIt) {
         {{"-e", "-f", "-p"}, 0, 0, {}, true, true, true},
         {{"-L", "my", "file.lgo"}, 0, 0, {"my file.lgo"}},
         {{"-Lmy file.lgo"}, 0, 0, {"my file.lgo"}},
+        {{"-L  my file.lgo"}, 0, 0, {"my file.lgo"}},
         {{"my file.lgo"}, 0, 0, {"my file.lgo"}},
         {{"\"my file.lgo\""}, 0, 0, {"my file.lgo"}},
         {{"\"my file.lgo\"  "}, 0, 0, {"my file.lgo"}},
