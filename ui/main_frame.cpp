@@ -411,6 +411,12 @@ int MainFrame::askSaveBeforeExit() {
 bool MainFrame::mayClose() {
     WorkspaceFrontEnd* frontEnd = workspaceFrontEnd();
     if (frontEnd && frontEnd->editorIsOpen()) {
+        // The question is about this editor's text: it comes to the top first.
+        if (const auto& editors = TMyFileWindow::openEditors(); !editors.empty()) {
+            if (editors.front()->isMinimized()) editors.front()->showNormal();
+            editors.front()->raise();
+            editors.front()->activateWindow();
+        }
         commander_->clearReturnFocus();
         if (!askOkCancel(qtText(localise("An Edit session is running")),
                          qtText(localise("Changes in this edit session may be lost.\n\nDo you "

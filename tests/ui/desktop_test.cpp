@@ -406,6 +406,26 @@ class DesktopTest : public QObject {
         QVERIFY(saved.readAll().contains("to kept"));
     }
 
+    // The edit session comes to the top with its question; Cancel keeps everything open.
+    void closingWithAnEditSessionShowsItAndAsks() {
+        runTopLevelLine("define \"sq [[] [fd 10]] edit \"sq");
+        QCOMPARE(TMyFileWindow::openEditors().size(), std::size_t(1));
+        QPointer<TMyFileWindow> editor = TMyFileWindow::openEditors().front();
+        editor->showMinimized();
+        QString asked;
+        bool minimisedWhenAsked = true;
+        answerNext<QMessageBox>([&](QWidget* dialog) {
+            asked = dialog->windowTitle();
+            minimisedWhenAsked = editor->isMinimized();
+            pressButton(dialog, QMessageBox::Cancel);
+        });
+        QVERIFY(!frame().close());
+        QCOMPARE(asked, QString("An Edit session is running"));
+        QVERIFY(!minimisedWhenAsked);
+        QVERIFY(editor && frame().isVisible());
+        TMyFileWindow::destroyAll();
+    }
+
     void closingWhileRunningOffersToHaltAndStaysOpen() {
         bool stayedOpen = false;
         QTimer::singleShot(100, &frame(), [&] {
