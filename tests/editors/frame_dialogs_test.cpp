@@ -222,9 +222,13 @@ class FrameDialogsTest : public QObject {
         QCOMPARE(value("vectors"), QString("12"));
         commander.executeLine("rt 1");
         QCOMPARE(value("vectors"), QString("0"));
+        status->move(120, 140);
         commander.executeLine("nostatus");
         QTRY_VERIFY(status.isNull());
         QVERIFY(!frame().statusWindow());
+        commander.executeLine("status"); // where it was
+        QCOMPARE(frame().statusWindow()->pos(), QPoint(120, 140));
+        commander.executeLine("nostatus");
         runTopLevelLine("st");
     }
 
