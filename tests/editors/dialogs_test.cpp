@@ -103,6 +103,12 @@ class DialogsTest : public QObject {
         dialog->bar()->setValue(5);
         click(dialog, "ok");
         QCOMPARE(ran, (std::vector<std::string>{"SETPENSIZE 16", "SETPENSIZE 5"}));
+        // A pen wider than the bar goes is kept when OK is pressed untouched.
+        auto* wide = new TSizeDialog(nullptr, 40, 40, recorder());
+        wide->show();
+        QCOMPARE(wide->bar()->value(), 32);
+        click(wide, "ok");
+        QCOMPARE(ran.back(), std::string("SETPENSIZE 40"));
     }
 
     void activeAreaResetShowsTheWholeSurface() {
