@@ -1,5 +1,6 @@
 #include "core/interpreter.h"
 
+#include "core/compiler.h"
 #include "core/debug_checks.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -27,6 +28,7 @@ void initInterpreter(const InterpreterOptions& options) {
 }
 
 void shutdownInterpreter() {
+    compiled::forgetAllCode(); // before the node memory its trees live in goes
     shutdownNodeMemory();
 }
 

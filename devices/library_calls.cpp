@@ -50,7 +50,8 @@ NodeRef primDllload(NodeRef inputs) {
         ++found->uses;
         return gUnbound;
     }
-    void* handle = dlopen(toUtf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The loader takes an empty name for the program itself, which names no library.
+    void* handle = name.empty() ? nullptr : dlopen(toUtf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return raiseError(ErrorKind::DllLoadFailed, kNil);
     gLibraries.push_front(LoadedLibrary{name, handle, 1});
     return gUnbound;

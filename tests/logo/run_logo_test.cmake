@@ -9,8 +9,11 @@ if(EXISTS ${ARGS_FILE})
     string(REPLACE "@DIR@" "${script_dir}" extra_args "${extra_args}")
     separate_arguments(extra_args)
 endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(
     COMMAND ${PROGRAM} --console ${extra_args}
+    WORKING_DIRECTORY ${WORK_DIR}
     INPUT_FILE ${SCRIPT}
     OUTPUT_VARIABLE actual
     ERROR_VARIABLE errors
