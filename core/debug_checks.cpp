@@ -124,11 +124,13 @@ void checkIntegerAnswer(std::uint32_t index, std::int32_t a, std::int32_t b, Int
     freeIfUnreferenced(given);
 }
 
-NodeRef valueBeforeUpdate(NodeRef value) {
-    if (!isPairList(value)) {
+NodeRef valueBeforeUpdate(std::uint32_t index, NodeRef value) {
+    if (value == gUnbound) return gUnbound;
+    if (!isPairList(value) || !updateChangesInPlace(index)) {
         addRef(value);
         return value;
     }
+    if (segmentLimit()) return gUnbound;
     ListBuilder copy;
     for (NodeRef p = value; isPairList(p);)
         p = copy.appendElements(p, kNil, ~0u);
@@ -138,6 +140,7 @@ NodeRef valueBeforeUpdate(NodeRef value) {
 }
 
 void checkUpdateAnswer(std::uint32_t index, NodeRef input, NodeRef before, NodeRef answer) {
+    if (before == gUnbound) return;
     const NodeRef twoInputs[] = {input, before};
     if (input == gUnbound)
         compareWithPrimitive(index, &before, 1, answer);

@@ -25,9 +25,10 @@ void checkNodeMemory();
 void checkShortcutAnswer(std::uint32_t index, const NodeRef* inputs, int count, NodeRef answer);
 void checkIntegerAnswer(std::uint32_t index, std::int32_t a, std::int32_t b, IntegerAnswer answer,
                         std::int32_t value);
-// A variable's value as it is before an update shortcut may change its list in place: a
-// copy of a list's spine, held, or the value itself.
-NodeRef valueBeforeUpdate(NodeRef value);
+// A variable's value as it is before the update shortcut of primitive `index` may change
+// its list in place: a copy of a list's spine, held, or the value itself; Unbound when the
+// answer is not to be compared (under a cap on node memory, which the copy could exhaust).
+NodeRef valueBeforeUpdate(std::uint32_t index, NodeRef value);
 // Compares an update shortcut's answer with the full primitive's for the inputs as they
 // were (`input` Unbound for a call of one input), and lets the copy go.
 void checkUpdateAnswer(std::uint32_t index, NodeRef input, NodeRef before, NodeRef answer);
@@ -39,7 +40,7 @@ inline void checkNodeMemory() {}
 inline void checkShortcutAnswer(std::uint32_t, const NodeRef*, int, NodeRef) {}
 inline void checkIntegerAnswer(std::uint32_t, std::int32_t, std::int32_t, IntegerAnswer,
                                std::int32_t) {}
-inline NodeRef valueBeforeUpdate(NodeRef) {
+inline NodeRef valueBeforeUpdate(std::uint32_t, NodeRef) {
     return gUnbound;
 }
 inline void checkUpdateAnswer(std::uint32_t, NodeRef, NodeRef, NodeRef) {}

@@ -176,7 +176,8 @@ NodeRef updatedValue(NodeRef call, NodeRef name, UpdateFn update, NodeRef word) 
         thing = simpleInput(first(args), callWord);
         if (thing == gUnbound) return gUnbound;
     }
-    const NodeRef before = kDebugChecks ? valueBeforeUpdate(valueOf(name)) : gUnbound;
+    const NodeRef before =
+        kDebugChecks ? valueBeforeUpdate(primitiveIndex(procedure), valueOf(name)) : gUnbound;
     NodeRef result;
     if (update(name, thing, result)) {
         checkUpdateAnswer(primitiveIndex(procedure), thing, before, result);
@@ -185,7 +186,7 @@ NodeRef updatedValue(NodeRef call, NodeRef name, UpdateFn update, NodeRef word) 
         if (twoInputs) dropRef(thing);
         return result;
     }
-    if (kDebugChecks) dropRef(before);
+    if (before != gUnbound) dropRef(before);
     if (!twoInputs) return holdInput(evaluateSimple(call), call, word);
     NodeRef list = simpleInput(first(rest(args)), callWord);
     if (list == gUnbound) {

@@ -227,6 +227,13 @@ NodeRef releaseSpine(NodeRef n) {
     return next;
 }
 
+// A string and its share of the text block; out of line, so that freeing a number or a
+// list cell needs no stack frame.
+[[gnu::noinline]] void releaseString(NodeRef n) {
+    releaseTextShare(node(n).rest);
+    putOnFreeList(n);
+}
+
 // Frees one node whose count is 0 and everything that waits after it. A list's rest is
 // followed in the loop itself, so a long list costs no stack traffic. Never nested: nothing
 // it calls frees nodes.
@@ -301,10 +308,6 @@ void releaseNode(NodeRef n) {
         putOnFreeList(n);
         return;
     }
-    if (n == gUnbound) {
-        node(n).refCount = 10000;
-        return;
-    }
     // A list cell whose element and rest live on, as when a variable stepping down a list
     // lets go of the cell it passed: freed here, without the general walk.
     if (type == Pair) {
@@ -316,6 +319,12 @@ void releaseNode(NodeRef n) {
             if (tail) --node(tail).refCount;
             return;
         }
+    } else if (type & FlagString) { // the words text primitives make and drop hold no node
+        releaseString(n);
+        return;
+    } else if (n == gUnbound) {
+        node(n).refCount = 10000;
+        return;
     }
     releaseOne(n);
 }

@@ -507,7 +507,8 @@ UpdateFn detail::gUpdateShortcuts[kPrimitiveCount] = {};
 
 namespace {
 bool shortcutEffects[kPrimitiveCount] = {};
-}
+bool updatesInPlace[kPrimitiveCount] = {};
+} // namespace
 
 std::span<const PrimitiveEntry> primitiveTable() {
     return kTable;
@@ -563,8 +564,15 @@ void bindNullaryShortcut(std::string_view name, NullaryFn function) {
     if (const auto row = rowNamed(name)) detail::gNullaryShortcuts[*row] = function;
 }
 
-void bindUpdateShortcut(std::string_view name, UpdateFn function) {
-    if (const auto row = rowNamed(name)) detail::gUpdateShortcuts[*row] = function;
+void bindUpdateShortcut(std::string_view name, UpdateFn function, bool changesInPlace) {
+    if (const auto row = rowNamed(name)) {
+        detail::gUpdateShortcuts[*row] = function;
+        updatesInPlace[*row] = changesInPlace;
+    }
+}
+
+bool updateChangesInPlace(std::uint32_t index) {
+    return updatesInPlace[index];
 }
 
 bool primitiveRunsWithoutFrame(std::uint32_t index) {

@@ -81,8 +81,11 @@ inline NullaryFn nullaryShortcut(std::uint32_t index) {
 // answers the variable's new value (floating, or held by the variable), the one the full
 // primitive would give. False when only the full primitive can answer (it has then done
 // nothing). Building a list element by element that way is linear instead of quadratic.
+// One that may change the list is bound with changesInPlace, so that the debug build
+// compares its answer with the full primitive's on a copy of the list as it was.
 using UpdateFn = bool (*)(NodeRef variable, NodeRef input, NodeRef& result);
-void bindUpdateShortcut(std::string_view name, UpdateFn function);
+void bindUpdateShortcut(std::string_view name, UpdateFn function, bool changesInPlace = false);
+bool updateChangesInPlace(std::uint32_t index);
 namespace detail {
 extern UpdateFn gUpdateShortcuts[];
 }

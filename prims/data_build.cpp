@@ -40,6 +40,12 @@ bool lputInPlace(NodeRef variable, NodeRef thing, NodeRef& result) {
     return true;
 }
 
+// `make "v fput x :v`: fput shares the list it extends, so only the variable's input is
+// saved (pushing onto a stack held in a variable).
+bool fputOntoVariable(NodeRef variable, NodeRef thing, NodeRef& result) {
+    return nodeType(variable) == CaseWord && fputOntoList(thing, valueOf(variable), result);
+}
+
 NodeRef primLput(NodeRef inputs) {
     HeldNode list(readList(inputAt(inputs, 1)));
     if (throwingNow()) return gUnbound;
@@ -128,13 +134,14 @@ NodeRef primArray(NodeRef inputs) {
 void registerBuilderPrimitives() {
     bindPrimitive("fput", primFput);
     bindPairShortcut("fput", fputOntoList);
+    bindUpdateShortcut("fput", fputOntoVariable);
     bindPrimitive("lput", primLput);
-    bindUpdateShortcut("lput", lputInPlace);
+    bindUpdateShortcut("lput", lputInPlace, /*changesInPlace=*/true);
     bindPrimitive("list", primList);
     bindPrimitive("sentence", primSentence);
     bindPrimitive("se", primSentence);
     for (const char* name : {"sentence", "se"})
-        bindUpdateShortcut(name, sentenceInPlace);
+        bindUpdateShortcut(name, sentenceInPlace, /*changesInPlace=*/true);
     bindPrimitive("word", primWord);
     bindPairShortcut("word", wordOfPair);
     bindPrimitive("array", primArray);

@@ -169,6 +169,12 @@ bool itemOfThing(NodeRef index, NodeRef thing, NodeRef& result) {
 
 namespace {
 
+// `make "v butfirst :v`: butfirst as ever, a list's rest or a word's text block shared,
+// only without the variable's input (popping a stack or a word held in a variable).
+bool butfirstOfVariable(NodeRef variable, NodeRef, NodeRef& result) {
+    return nodeType(variable) == CaseWord && butfirstOfList(valueOf(variable), result);
+}
+
 // `make "v butlast :v` when v alone holds its list of two or more: the last cell goes.
 bool butlastInPlace(NodeRef variable, NodeRef, NodeRef& result) {
     if (nodeType(variable) != CaseWord) return false;
@@ -194,8 +200,10 @@ void registerSelectorPrimitives() {
     bindPrimitive("last", partOfInput<readNonEmpty, lastOf>);
     bindPrimitive("butlast", partOfInput<readNonEmpty, butlastOf>);
     bindPrimitive("bl", partOfInput<readNonEmpty, butlastOf>);
+    for (const char* name : {"butfirst", "bf"})
+        bindUpdateShortcut(name, butfirstOfVariable);
     for (const char* name : {"butlast", "bl"})
-        bindUpdateShortcut(name, butlastInPlace);
+        bindUpdateShortcut(name, butlastInPlace, /*changesInPlace=*/true);
     bindPrimitive("firsts", partOfEachElement<readNonEmptyOrArray, firstOf>);
     bindPrimitive("butfirsts", partOfEachElement<readNonEmpty, butfirstOf>);
     bindPrimitive("bfs", partOfEachElement<readNonEmpty, butfirstOf>);

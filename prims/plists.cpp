@@ -44,6 +44,15 @@ NodeRef primGprop(NodeRef inputs) {
     return found ? first(rest(found)) : kNil;
 }
 
+// gprop of a name and a property written as words, without an input list.
+bool gpropOfWords(NodeRef name, NodeRef property, NodeRef& result) {
+    const std::uint16_t type = nodeType(property);
+    if (nodeType(name) != CaseWord || (type != CaseWord && !(type & FlagString))) return false;
+    const NodeRef found = findProperty(name, property);
+    result = found ? first(rest(found)) : kNil;
+    return true;
+}
+
 void tracePprop(NodeRef name, NodeRef property, NodeRef value) {
     bool readable = gReadableMode;
     gReadableMode = true;
@@ -108,6 +117,7 @@ NodeRef primPlist(NodeRef inputs) {
 
 void registerPropertyListPrimitives() {
     bindPrimitive("gprop", primGprop);
+    bindPairShortcut("gprop", gpropOfWords);
     bindPrimitive("pprop", primPprop);
     bindPrimitive("remprop", primRemprop);
     bindPrimitive("plist", primPlist);
