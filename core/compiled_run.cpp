@@ -35,7 +35,8 @@ struct Frame {
 // activation needs to know where its values start.
 static_assert(sizeof(Frame) == 32);
 
-// A growable array of plain records; pushing is a store and a compare.
+// A growable array of plain records; pushing is a store and a compare. In the debug
+// build it moves to new storage on pushes, so that a pointer kept across one is caught.
 template <typename T> class Stack {
   public:
     ~Stack() { std::free(data_); }
@@ -44,6 +45,8 @@ template <typename T> class Stack {
     T& back() { return data_[size_ - 1]; }
     [[gnu::always_inline]] bool push(const T& v) {
         if (size_ == capacity_ && !grow()) return false;
+        if (stackMovesOnPush(size_, pushesSinceMove_))
+            eval::moveToNewStorage(data_, size_, capacity_);
         data_[size_++] = v;
         return true;
     }
@@ -61,6 +64,7 @@ template <typename T> class Stack {
     }
     T* data_ = nullptr;
     std::uint32_t size_ = 0, capacity_ = 0;
+    std::size_t pushesSinceMove_ = 0;
 };
 
 enum class ResumeMode : std::uint8_t { PushValue, ReturnValue };
@@ -101,8 +105,8 @@ void dropValues(std::uint32_t base) {
 }
 
 [[gnu::always_inline]] inline bool slowCalls() {
-    return r.traceAll || r.stepAll || gFlagCounts.traced || gFlagCounts.stepped ||
-           gFlagCounts.macros || gFlagCounts.variablesStepped;
+    return (r.traceAll | r.stepAll) || (gFlagCounts.traced | gFlagCounts.stepped |
+                                        gFlagCounts.macros | gFlagCounts.variablesStepped) != 0;
 }
 
 bool stepped(NodeRef name) {
@@ -129,6 +133,10 @@ void syncRegisters(const Frame& f) {
 
 // ---- integer arithmetic --------------------------------------------------------------
 
+constexpr IntegerAnswer truth(bool b) {
+    return b ? IntegerAnswer::True : IntegerAnswer::False;
+}
+
 bool nestedOperationValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
                           std::uint32_t& calls);
 bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
@@ -141,7 +149,24 @@ bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
     std::int32_t a = 0, b = 0;
     if (!operandValue(code, op.left, a, calls) || !operandValue(code, op.right, b, calls))
         return IntegerAnswer::Declined;
-    const IntegerAnswer answer = integerPairFunction(op.primitive)(a, b, out);
+    IntegerAnswer answer;
+    switch (op.inlined) {
+    case IntegerOperation::Add:
+        answer =
+            __builtin_add_overflow(a, b, &out) ? IntegerAnswer::Declined : IntegerAnswer::Integer;
+        break;
+    case IntegerOperation::Subtract:
+        answer =
+            __builtin_sub_overflow(a, b, &out) ? IntegerAnswer::Declined : IntegerAnswer::Integer;
+        break;
+    case IntegerOperation::Less: answer = truth(a < b); break;
+    case IntegerOperation::Greater: answer = truth(a > b); break;
+    case IntegerOperation::Equal: answer = truth(a == b); break;
+    case IntegerOperation::LessEqual: answer = truth(a <= b); break;
+    case IntegerOperation::GreaterEqual: answer = truth(a >= b); break;
+    case IntegerOperation::NotEqual: answer = truth(a != b); break;
+    default: answer = integerPairFunction(op.primitive)(a, b, out); break;
+    }
     checkIntegerAnswer(op.primitive, a, b, answer, out);
     if (answer != IntegerAnswer::Declined) ++calls;
     return answer;
@@ -604,7 +629,10 @@ Handover Executor::run() {
             }
             if (!bindFormals(callee, mark, site.count)) [[unlikely]]
                 return unwind();
-            reload();
+            f = &frames.back();
+            code = callee;
+            ip = callee->instructions.data();
+            k = callee->constants.data();
             break;
         }
         case Op::TailUser: {
@@ -668,6 +696,8 @@ Handover Executor::run() {
             if (isEntry()) return finishEntry(v, k[in.a]);
             if (!popFrame(v)) return unwind();
             reload();
+            // The caller's check of the value it waited for, decided here.
+            if (ip->op == Op::CheckInput && v != gUnbound) ++ip;
             break;
         }
         case Op::Stop:

@@ -14,6 +14,30 @@ namespace {
 
 std::uint32_t indexOutput = ~0u, indexOp = ~0u, indexStop = ~0u;
 
+// The integer shortcuts computed in place, by the function each primitive registered.
+struct InlinedShortcut {
+    const char* primitive;
+    IntegerOperation::Inline inlined;
+    IntegerPairFn function = nullptr;
+};
+InlinedShortcut inlinedShortcuts[] = {
+    {"sum", IntegerOperation::Add},
+    {"difference", IntegerOperation::Subtract},
+    {"lessp", IntegerOperation::Less},
+    {"greaterp", IntegerOperation::Greater},
+    {"equalp", IntegerOperation::Equal},
+    {"lessequalp", IntegerOperation::LessEqual},
+    {"greaterequalp", IntegerOperation::GreaterEqual},
+    {"notequalp", IntegerOperation::NotEqual},
+};
+
+IntegerOperation::Inline inlinedFor(std::uint32_t primitive) {
+    const IntegerPairFn function = integerPairFunction(primitive);
+    for (const InlinedShortcut& s : inlinedShortcuts)
+        if (s.function && s.function == function) return s.inlined;
+    return IntegerOperation::Call;
+}
+
 // Code by the tree data it was made from. Lookups happen when a body starts from the
 // tree evaluator or a call site's cache misses, never per compiled call.
 std::unordered_map<NodeRef, Code*> codeByData;
@@ -243,6 +267,7 @@ class Compiler {
     bool integerOperation(NodeRef e, IntegerOperation& out, int depth) {
         if (depth > 8) return false;
         out.primitive = primitiveIndex(third(e));
+        out.inlined = inlinedFor(out.primitive);
         return integerOperand(first(rest(e)), out.left, depth) &&
                integerOperand(first(rest(rest(e))), out.right, depth);
     }
@@ -342,6 +367,8 @@ void initCompiler() {
         if (name == "output") indexOutput = i;
         if (name == "op") indexOp = i;
         if (name == "stop") indexStop = i;
+        for (InlinedShortcut& s : inlinedShortcuts)
+            if (name == s.primitive) s.function = integerPairFunction(i);
     }
 }
 

@@ -61,7 +61,20 @@ struct IntegerOperand {
 // A simple call of a primitive with an integer shortcut, computed without nodes while its
 // operands are integers.
 struct IntegerOperation {
+    // The commonest shortcuts, computed in place; the answers are the shortcuts' own.
+    enum Inline : std::uint8_t {
+        Call,
+        Add,
+        Subtract,
+        Less,
+        Greater,
+        Equal,
+        LessEqual,
+        GreaterEqual,
+        NotEqual
+    };
     std::uint32_t primitive = 0;
+    Inline inlined = Call;
     IntegerOperand left, right;
 };
 
