@@ -166,7 +166,7 @@ bool isLastInputOf(NodeRef input, NodeRef name) {
 // Offers `make "v PRIM … :v` to PRIM's update shortcut (see UpdateFn), with the call's
 // other input computed first as the primitive would; held, or Unbound when a throw began
 // or the call output nothing. When the shortcut declines, the call is computed as usual.
-NodeRef updatedValue(NodeRef call, NodeRef name, UpdateFn update, NodeRef word) {
+[[gnu::noinline]] NodeRef updatedValue(NodeRef call, NodeRef name, UpdateFn update, NodeRef word) {
     const NodeRef callWord = first(call), procedure = third(call), args = rest(call);
     const bool twoInputs = rest(args) != kNil;
     SimpleNesting nesting; // the call's inputs nest one deeper, as in simpleInput
