@@ -313,6 +313,14 @@ class Compiler {
     }
 
     bool call(Op op, NodeRef e, NodeRef consumer) {
+        // Calls nested deeper than this are left to the trees, which take any depth
+        // without the host stack.
+        if (nesting_ >= kMaxNesting) return false;
+        struct Nested {
+            int& depth;
+            explicit Nested(int& d) : depth(++d) {}
+            ~Nested() { --depth; }
+        } nested(nesting_);
         int count = 0;
         for (NodeRef p = rest(e); p; p = rest(p), ++count)
             if (!input(first(p), first(e))) return false;
@@ -327,6 +335,8 @@ class Compiler {
         return true;
     }
 
+    static constexpr int kMaxNesting = 64;
+    int nesting_ = 0;
     Code& code_;
     std::vector<NodeRef>& held_;
 };
