@@ -713,7 +713,7 @@ Handover Executor::run() {
 
 void initCompiledRun() {
     frameLimit = framesAllowed();
-    dropValues(0);
+    values.resize(0); // a new start: what they held went with the node memory
     frames.resize(0);
     activations.clear();
 }
