@@ -711,6 +711,13 @@ Handover Executor::run() {
 
 } // namespace
 
+void releaseCodeWhenIdle() {
+    static NodeRef sweptGeneration = kNil;
+    if (frames.size() != 0 || sweptGeneration == gTreeGeneration) return;
+    sweepRetiredCode();
+    sweptGeneration = gTreeGeneration;
+}
+
 void initCompiledRun() {
     frameLimit = framesAllowed();
     values.resize(0); // a new start: what they held went with the node memory

@@ -50,6 +50,10 @@ Handover enter(Code* code, Request& request);
 // passes to the executor).
 Handover resume(NodeRef value, Request& request);
 
+// Frees code of earlier generations when no compiled frame is live; called as a run of
+// the dispatcher ends, so that a redefined or erased body's trees go with it.
+void releaseCodeWhenIdle();
+
 void initCompiledRun();
 
 } // namespace kestrel::compiled

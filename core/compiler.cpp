@@ -403,9 +403,16 @@ Code* codeOf(NodeRef record) {
 }
 
 void sweepRetiredCode() {
-    for (Code* code : replacedCode)
-        freeCode(code);
-    replacedCode.clear();
+    // A call site may still cache replaced code of the current generation; its
+    // generation check keeps it from code of an earlier one.
+    std::size_t kept = 0;
+    for (Code* code : replacedCode) {
+        if (code->generation == gTreeGeneration)
+            replacedCode[kept++] = code;
+        else
+            freeCode(code);
+    }
+    replacedCode.resize(kept);
     for (auto it = codeByData.begin(); it != codeByData.end();) {
         if (it->second->current()) {
             ++it;

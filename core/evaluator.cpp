@@ -1596,6 +1596,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
         case LabelContinue: label = run.continueAt(); break;
 
         case PointDone: {
+            compiled::releaseCodeWhenIdle();
             values.drop(entryValues);
             unwindBindings(entryMark);
             r.frameMark = savedFrameMark;
