@@ -1,5 +1,7 @@
 #include "core/compiled_run.h"
 
+#include "core/binding_stack.h"
+
 #include "core/debug_checks.h"
 #include "core/errors.h"
 #include "core/evaluator_registers.h"
@@ -20,8 +22,6 @@ using eval::throwing;
 
 namespace {
 
-constexpr std::uint32_t kEntrySite = ~0u;
-
 struct Frame {
     Code* code;
     NodeRef name;     // the procedure as the caller wrote it
@@ -29,12 +29,14 @@ struct Frame {
     NodeRef prevLine;
     NodeRef line; // the current line
     std::uint32_t pc;
-    std::uint32_t base; // the value stack's size when the frame began
-    BindingMark mark;   // the bindings below the formals
-    std::uint32_t site; // the caller's call site, or kEntrySite
+    BindingMark mark; // the bindings below the formals
 };
+// A frame's own values are all taken by the end of each instruction, so only an
+// activation needs to know where its values start.
+static_assert(sizeof(Frame) == 32);
 
-// A growable array of plain records; pushing is a store and a compare.
+// A growable array of plain records; pushing is a store and a compare. In the debug
+// build it moves to new storage on pushes, so that a pointer kept across one is caught.
 template <typename T> class Stack {
   public:
     ~Stack() { std::free(data_); }
@@ -43,6 +45,8 @@ template <typename T> class Stack {
     T& back() { return data_[size_ - 1]; }
     [[gnu::always_inline]] bool push(const T& v) {
         if (size_ == capacity_ && !grow()) return false;
+        if (stackMovesOnPush(size_, pushesSinceMove_))
+            eval::moveToNewStorage(data_, size_, capacity_);
         data_[size_++] = v;
         return true;
     }
@@ -60,12 +64,14 @@ template <typename T> class Stack {
     }
     T* data_ = nullptr;
     std::uint32_t size_ = 0, capacity_ = 0;
+    std::size_t pushesSinceMove_ = 0;
 };
 
 enum class ResumeMode : std::uint8_t { PushValue, ReturnValue };
 
 struct Activation {
     std::uint32_t entry; // index of its first frame
+    std::uint32_t base;  // the value stack's size when it began
     ResumeMode mode;
 };
 
@@ -83,8 +89,9 @@ std::uint32_t framesAllowed() {
     return std::uint32_t(entries / 8);
 }
 
-bool pushValue(NodeRef v) {
-    if (values.push(v)) return true;
+[[gnu::always_inline]] inline bool pushValue(NodeRef v) {
+    if (values.push(v)) [[likely]]
+        return true;
     dropRef(v);
     raiseError(ErrorKind::OutOfMemoryFatal, kNil);
     return false;
@@ -97,9 +104,9 @@ void dropValues(std::uint32_t base) {
     }
 }
 
-bool slowCalls() {
-    return r.traceAll || r.stepAll || gFlagCounts.traced || gFlagCounts.stepped ||
-           gFlagCounts.macros || gFlagCounts.variablesStepped;
+[[gnu::always_inline]] inline bool slowCalls() {
+    return (r.traceAll | r.stepAll) || (gFlagCounts.traced | gFlagCounts.stepped |
+                                        gFlagCounts.macros | gFlagCounts.variablesStepped) != 0;
 }
 
 bool stepped(NodeRef name) {
@@ -126,22 +133,47 @@ void syncRegisters(const Frame& f) {
 
 // ---- integer arithmetic --------------------------------------------------------------
 
+constexpr IntegerAnswer truth(bool b) {
+    return b ? IntegerAnswer::True : IntegerAnswer::False;
+}
+
+bool nestedOperationValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
+                          std::uint32_t& calls);
 bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
                   std::uint32_t& calls);
 
-IntegerAnswer operationAnswer(const Code& code, const IntegerOperation& op, std::int32_t& out,
-                              std::uint32_t& calls) {
+[[gnu::always_inline]] inline IntegerAnswer operationAnswer(const Code& code,
+                                                            const IntegerOperation& op,
+                                                            std::int32_t& out,
+                                                            std::uint32_t& calls) {
     std::int32_t a = 0, b = 0;
     if (!operandValue(code, op.left, a, calls) || !operandValue(code, op.right, b, calls))
         return IntegerAnswer::Declined;
-    const IntegerAnswer answer = integerPairFunction(op.primitive)(a, b, out);
+    IntegerAnswer answer;
+    switch (op.inlined) {
+    case IntegerOperation::Add:
+        answer =
+            __builtin_add_overflow(a, b, &out) ? IntegerAnswer::Declined : IntegerAnswer::Integer;
+        break;
+    case IntegerOperation::Subtract:
+        answer =
+            __builtin_sub_overflow(a, b, &out) ? IntegerAnswer::Declined : IntegerAnswer::Integer;
+        break;
+    case IntegerOperation::Less: answer = truth(a < b); break;
+    case IntegerOperation::Greater: answer = truth(a > b); break;
+    case IntegerOperation::Equal: answer = truth(a == b); break;
+    case IntegerOperation::LessEqual: answer = truth(a <= b); break;
+    case IntegerOperation::GreaterEqual: answer = truth(a >= b); break;
+    case IntegerOperation::NotEqual: answer = truth(a != b); break;
+    default: answer = integerPairFunction(op.primitive)(a, b, out); break;
+    }
     checkIntegerAnswer(op.primitive, a, b, answer, out);
     if (answer != IntegerAnswer::Declined) ++calls;
     return answer;
 }
 
-bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
-                  std::uint32_t& calls) {
+[[gnu::always_inline]] inline bool operandValue(const Code& code, const IntegerOperand& o,
+                                                std::int32_t& out, std::uint32_t& calls) {
     switch (o.kind) {
     case IntegerOperand::Constant: out = o.value; return true;
     case IntegerOperand::Variable: {
@@ -150,11 +182,15 @@ bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
         out = integerValue(v);
         return true;
     }
-    case IntegerOperand::Operation:
-        return operationAnswer(code, code.operations[std::size_t(o.value)], out, calls) ==
-               IntegerAnswer::Integer;
+    case IntegerOperand::Operation: return nestedOperationValue(code, o, out, calls);
     }
     return false;
+}
+
+bool nestedOperationValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
+                          std::uint32_t& calls) {
+    return operationAnswer(code, code.operations[std::size_t(o.value)], out, calls) ==
+           IntegerAnswer::Integer;
 }
 
 // ---- the executor ----------------------------------------------------------------------
@@ -181,10 +217,12 @@ class Executor {
     Handover branchAfterRedefinition(NodeRef call, NodeRef cell, bool truth);
 
     bool stopCheck(NodeRef callee);
+    bool slowStopCheck(NodeRef callee);
+    bool integerPrimitive(const CallSite& site);
     NodeRef inputsList(int count);
     Code* calleeCode(CallSite& site, NodeRef proc, Kind kind);
+    Code* lookUpCallee(CallSite& site, NodeRef proc);
     bool pushSimple(NodeRef e, std::int32_t consumer);
-    bool pushInteger(const Instruction& in);
     bool checkInput(NodeRef e, NodeRef consumer);
     bool callPrimitive(const CallSite& site);
     bool bindFormals(Code* callee, BindingMark mark, int count);
@@ -202,7 +240,7 @@ Handover Executor::finishEntry(NodeRef v, NodeRef outputWord) {
         set(r.contextLine, r.currentLine);
         set(r.missingOutputCallee, kNil);
     }
-    dropValues(f.base);
+    dropValues(activation().base);
     set(r.remaining, kNil);
     set(r.value, v);
     dropRef(v);
@@ -217,17 +255,16 @@ Handover Executor::finishEntry(NodeRef v, NodeRef outputWord) {
 // entry frame's bindings are its caller's to undo, as for a body the trees ran.
 Handover Executor::unwind() {
     const std::uint32_t entry = activation().entry;
-    if (frames.size() > entry + 1) unwindBindings(frames[entry + 1].mark);
+    if (frames.size() > entry + 1) eval::gBindings.unwind(frames[entry + 1].mark);
     frames.resize(entry + 1);
     set(r.value, gUnbound);
     return finishEntry(gUnbound, kNil);
 }
 
 // A callee's value goes to its caller's stack; false when it could not.
-bool Executor::popFrame(NodeRef v) {
+inline bool Executor::popFrame(NodeRef v) {
     const Frame& f = top();
-    if (bindingsTop() != f.mark) unwindBindings(f.mark);
-    dropValues(f.base);
+    if (eval::gBindings.top() != f.mark) eval::gBindings.unwind(f.mark);
     frames.pop();
     return pushValue(v);
 }
@@ -258,7 +295,6 @@ Handover Executor::handOverTail(const CallSite& site) {
     const Instruction& next = f.code->instructions[f.pc];
     request_.outputWord =
         next.op == Op::Output ? f.code->constants[std::size_t(next.a)] : NodeRef(kNil);
-    dropValues(f.base);
     dropRef(f.prevLine);
     frames.pop();
     activations.pop_back();
@@ -273,7 +309,6 @@ Handover Executor::continueInTree(NodeRef remaining) {
     addRef(remaining);
     request_.remaining = remaining;
     request_.kind = f.code->kind;
-    dropValues(f.base);
     if (isEntry()) {
         dropRef(f.prevLine);
         frames.pop();
@@ -304,11 +339,16 @@ Handover Executor::branchAfterRedefinition(NodeRef call, NodeRef cell, bool trut
 
 // The stop check of a call, with the registers the call's stop would see; true when the
 // run must stop.
-bool Executor::stopCheck(NodeRef callee) {
-    if (!gFlags.haltRequested && !gFlags.pauseRequested) {
-        if (--gFlags.pumpCountdown > 0) return false;
+inline bool Executor::stopCheck(NodeRef callee) {
+    if (!gFlags.haltRequested && !gFlags.pauseRequested) [[likely]] {
+        if (--gFlags.pumpCountdown > 0) [[likely]]
+            return false;
         gFlags.pumpCountdown = kPumpInterval;
     }
+    return slowStopCheck(callee);
+}
+
+bool Executor::slowStopCheck(NodeRef callee) {
     syncRegisters(top());
     set(r.currentName, callee);
     return checkStopNow(true);
@@ -328,30 +368,38 @@ NodeRef Executor::inputsList(int count) {
 
 // The callee's code when it runs compiled from here: current, of the kind the call
 // wants, and taking the inputs computed.
-Code* Executor::calleeCode(CallSite& site, NodeRef proc, Kind kind) {
-    if (!isUserProcedure(proc) || slowCalls()) return nullptr;
-    NodeRef body = rest(procedureText(proc));
-    if (nodeType(body) != ProcTree) return nullptr;
-    NodeRef data = third(body);
-    Code* code = site.cachedData == data && site.cachedCode->current() ? site.cachedCode : nullptr;
-    if (!code) {
-        code = codeOf(proc);
+inline Code* Executor::calleeCode(CallSite& site, NodeRef proc, Kind kind) {
+    // A redefinition makes a new generation, so the same record in the same generation
+    // has the same body and code.
+    Code* code = site.cachedCode;
+    if (proc != site.cachedRecord || gTreeGeneration != site.cachedGeneration || code->replaced)
+        [[unlikely]] {
+        code = lookUpCallee(site, proc);
         if (!code) return nullptr;
-        site.cachedData = data;
-        site.cachedCode = code;
     }
-    if (code->kind != kind || code->arity != site.count) return nullptr;
+    if (slowCalls() || code->kind != kind || code->arity != site.count) [[unlikely]]
+        return nullptr;
     return code;
 }
 
-bool Executor::bindFormals(Code* callee, BindingMark mark, int count) {
+Code* Executor::lookUpCallee(CallSite& site, NodeRef proc) {
+    if (!isUserProcedure(proc)) return nullptr;
+    Code* code = codeOf(proc);
+    if (!code) return nullptr;
+    site.cachedRecord = proc;
+    site.cachedGeneration = gTreeGeneration;
+    site.cachedCode = code;
+    return code;
+}
+
+inline bool Executor::bindFormals(Code* callee, BindingMark mark, int count) {
     const std::uint32_t base = values.size() - std::uint32_t(count);
     for (int i = 0; i < count; ++i) {
         if (throwing()) {
             dropValues(base + std::uint32_t(i));
             break;
         }
-        eval::bindFormalMoving(callee->formals[i], mark, values[base + std::uint32_t(i)]);
+        eval::bindFormal(callee->formals[i], mark, values[base + std::uint32_t(i)]);
     }
     values.resize(base);
     return !throwing();
@@ -373,21 +421,6 @@ bool Executor::pushSimple(NodeRef e, std::int32_t consumer) {
     return pushValue(v);
 }
 
-bool Executor::pushInteger(const Instruction& in) {
-    const Code& code = *top().code;
-    std::uint32_t calls = 0;
-    std::int32_t value = 0;
-    const IntegerAnswer answer =
-        gFlags.closing ? IntegerAnswer::Declined
-                       : operationAnswer(code, code.operations[std::size_t(in.a)], value, calls);
-    if (answer == IntegerAnswer::Declined) return pushSimple(constant(in.b), in.c);
-    r.callCount += calls;
-    NodeRef v = answer == IntegerAnswer::Integer ? makeInteger(value)
-                                                 : truthWord(answer == IntegerAnswer::True);
-    addRef(v);
-    return pushValue(v);
-}
-
 // An input that output nothing is reported against its consumer, whose error action may
 // give a replacement.
 bool Executor::checkInput(NodeRef e, NodeRef consumer) {
@@ -399,6 +432,31 @@ bool Executor::checkInput(NodeRef e, NodeRef consumer) {
         v = assignRef(v, raiseError(ErrorKind::DidntOutput, consumer));
     values.back() = v;
     return !throwing();
+}
+
+// Two integers given to a primitive with an integer shortcut: its answer, which can have
+// no effect, when the shortcut gives one.
+inline bool Executor::integerPrimitive(const CallSite& site) {
+    if (site.count != 2 || gFlags.closing) return false;
+    const std::uint32_t base = values.size() - 2;
+    const NodeRef a = values[base], b = values[base + 1];
+    if (nodeType(a) != Integer || nodeType(b) != Integer) return false;
+    const std::uint32_t index = primitiveIndex(site.procedure);
+    IntegerPairFn shortcut = integerPairFunction(index);
+    if (!shortcut) return false;
+    std::int32_t value = 0;
+    const IntegerAnswer answer = shortcut(integerValue(a), integerValue(b), value);
+    checkIntegerAnswer(index, integerValue(a), integerValue(b), answer, value);
+    if (answer == IntegerAnswer::Declined) return false;
+    ++r.callCount;
+    NodeRef v = answer == IntegerAnswer::Integer ? makeInteger(value)
+                                                 : truthWord(answer == IntegerAnswer::True);
+    addRef(v);
+    dropRef(a);
+    dropRef(b);
+    values.resize(base);
+    values.push(v); // cannot grow: two entries were just freed
+    return true;
 }
 
 bool Executor::callPrimitive(const CallSite& site) {
@@ -431,25 +489,46 @@ bool Executor::callPrimitive(const CallSite& site) {
 }
 
 Handover Executor::run() {
+    // The top frame, its code and the next instruction are kept here; anything that can
+    // push a frame (a call, or code run from a primitive or an error) may move the frames,
+    // so they are found again after it, and the pc is stored first where it is read.
+    Frame* f;
+    Code* code;
+    const Instruction* ip;
+    const NodeRef* k;
+    const auto reload = [&] {
+        f = &frames.back();
+        code = f->code;
+        ip = code->instructions.data() + f->pc;
+        k = code->constants.data();
+    };
+    const auto save = [&] { f->pc = std::uint32_t(ip - code->instructions.data()); };
+    reload();
     for (;;) {
-        Frame& f = top();
-        Code& code = *f.code;
-        const Instruction& in = code.instructions[f.pc++];
+        const Instruction& in = *ip++;
         switch (in.op) {
         case Op::Line:
-            f.line = constant(in.b);
-            if (lineIsStale(f.line) || stepped(f.name)) return continueInTree(constant(in.a));
+            f->line = k[in.b];
+            // The line's tree is of the code's generation until a redefinition.
+            if (gTreeGeneration != code->generation || r.stepAll || gFlagCounts.stepped)
+                [[unlikely]] {
+                if (lineIsStale(f->line) || stepped(f->name)) {
+                    save();
+                    return continueInTree(k[in.a]);
+                }
+            }
             break;
-        case Op::PushConst: {
-            NodeRef v = constant(in.a);
-            addRef(v);
-            if (!pushValue(v)) return unwind();
+        case Op::PushConst:
+            addRef(k[in.a]);
+            if (!pushValue(k[in.a])) return unwind();
             break;
-        }
         case Op::PushVar: {
-            NodeRef v = valueOf(constant(in.a));
-            if (v == gUnbound) {
-                if (!pushSimple(constant(in.b), in.c)) return unwind();
+            NodeRef v = valueOf(k[in.a]);
+            if (v == gUnbound) [[unlikely]] {
+                save();
+                const bool ok = pushSimple(k[in.b], in.c);
+                reload();
+                if (!ok) return unwind();
                 break;
             }
             addRef(v);
@@ -457,16 +536,41 @@ Handover Executor::run() {
             break;
         }
         case Op::PushSimple:
-            if (!pushSimple(constant(in.a), in.b)) return unwind();
+        case Op::PushRaw: {
+            save();
+            const bool ok = pushSimple(k[in.a], in.op == Op::PushRaw ? -1 : in.b);
+            reload();
+            if (!ok) return unwind();
             break;
-        case Op::PushRaw:
-            if (!pushSimple(constant(in.a), -1)) return unwind();
+        }
+        case Op::Integer: {
+            std::uint32_t calls = 0;
+            std::int32_t value = 0;
+            const IntegerAnswer answer =
+                gFlags.closing
+                    ? IntegerAnswer::Declined
+                    : operationAnswer(*code, code->operations[std::size_t(in.a)], value, calls);
+            if (answer == IntegerAnswer::Declined) [[unlikely]] {
+                save();
+                const bool ok = pushSimple(k[in.b], in.c);
+                reload();
+                if (!ok) return unwind();
+                break;
+            }
+            r.callCount += calls;
+            NodeRef v = answer == IntegerAnswer::Integer ? makeInteger(value)
+                                                         : truthWord(answer == IntegerAnswer::True);
+            addRef(v);
+            if (!pushValue(v)) return unwind();
             break;
-        case Op::Integer:
-            if (!pushInteger(in)) return unwind();
-            break;
+        }
         case Op::CheckInput:
-            if (!checkInput(constant(in.a), constant(in.b))) return unwind();
+            if (values.back() == gUnbound) [[unlikely]] {
+                save();
+                const bool ok = checkInput(k[in.a], k[in.b]);
+                reload();
+                if (!ok) return unwind();
+            }
             break;
         case Op::IntegerJump: {
             std::uint32_t calls = 0;
@@ -474,70 +578,76 @@ Handover Executor::run() {
             const IntegerAnswer answer =
                 gFlags.closing
                     ? IntegerAnswer::Declined
-                    : operationAnswer(code, code.operations[std::size_t(in.d)], value, calls);
-            if (answer == IntegerAnswer::True || answer == IntegerAnswer::False) {
+                    : operationAnswer(*code, code->operations[std::size_t(in.d)], value, calls);
+            if (answer == IntegerAnswer::True || answer == IntegerAnswer::False) [[likely]] {
                 r.callCount += calls + 1;
-                if (answer == IntegerAnswer::False) f.pc = std::uint32_t(in.c);
+                if (answer == IntegerAnswer::False) ip = code->instructions.data() + in.c;
                 break;
             }
             [[fallthrough]];
         }
         case Op::CondJump: {
+            save();
             NodeRef generation = gTreeGeneration;
-            syncRegisters(f);
-            const std::optional<bool> truth = eval::literalConditionTruth(constant(in.a));
+            syncRegisters(*f);
+            const std::optional<bool> truth = eval::literalConditionTruth(k[in.a]);
             if (!truth) return unwind();
+            reload();
             if (gTreeGeneration != generation)
-                return branchAfterRedefinition(constant(in.a), constant(in.b), *truth);
-            if (!*truth) top().pc = std::uint32_t(in.c);
+                return branchAfterRedefinition(k[in.a], k[in.b], *truth);
+            if (!*truth) ip = code->instructions.data() + in.c;
             break;
         }
-        case Op::Jump: f.pc = std::uint32_t(in.a); break;
+        case Op::Jump: ip = code->instructions.data() + in.a; break;
+        case Op::TreeBranch:
+            code->recompile = true;
+            save();
+            return branchAfterRedefinition(k[in.a], k[in.b], in.c != 0);
         case Op::CallUser: {
-            CallSite& site = code.sites[std::size_t(in.a)];
+            save();
+            CallSite& site = code->sites[std::size_t(in.a)];
             Code* callee = calleeCode(site, procedureOf(site.word), Kind::Outputs);
-            if (!callee) return handOverCall(site, ResumeMode::PushValue);
-            if (stopCheck(site.word)) {
-                dropValues(values.size() - std::uint32_t(site.count));
+            if (!callee) [[unlikely]]
+                return handOverCall(site, ResumeMode::PushValue);
+            const std::uint32_t base = values.size() - std::uint32_t(site.count);
+            if (stopCheck(site.word)) [[unlikely]] {
+                dropValues(base);
                 return unwind();
             }
-            Frame& caller = top();
-            if (frames.size() >= frameLimit) {
-                syncRegisters(caller);
+            if (frames.size() >= frameLimit) [[unlikely]] {
+                syncRegisters(top());
                 set(r.currentName, site.word);
                 raiseError(ErrorKind::OutOfMemory, kNil);
                 return unwind();
             }
             ++r.callCount;
-            const Frame callee_frame{callee,
-                                     site.word,
-                                     caller.name,
-                                     caller.line,
-                                     kNil,
-                                     0,
-                                     values.size() - std::uint32_t(site.count),
-                                     bindingsTop(),
-                                     std::uint32_t(in.a)};
-            const BindingMark mark = callee_frame.mark;
-            if (!frames.push(callee_frame)) {
+            const BindingMark mark = eval::gBindings.top();
+            const Frame next{callee, site.word, f->name, f->line, kNil, 0, mark};
+            if (!frames.push(next)) [[unlikely]] {
                 raiseError(ErrorKind::OutOfMemoryFatal, kNil);
                 return unwind();
             }
-            if (!bindFormals(callee, mark, site.count)) return unwind();
-            top().base = values.size();
+            if (!bindFormals(callee, mark, site.count)) [[unlikely]]
+                return unwind();
+            f = &frames.back();
+            code = callee;
+            ip = callee->instructions.data();
+            k = callee->constants.data();
             break;
         }
         case Op::TailUser: {
-            CallSite& site = code.sites[std::size_t(in.a)];
-            Code* callee = calleeCode(site, procedureOf(site.word), code.kind);
-            if (!callee) return handOverTail(site);
-            if (stopCheck(site.word)) {
+            save();
+            CallSite& site = code->sites[std::size_t(in.a)];
+            Code* callee = calleeCode(site, procedureOf(site.word), code->kind);
+            if (!callee) [[unlikely]]
+                return handOverTail(site);
+            if (stopCheck(site.word)) [[unlikely]] {
                 dropValues(values.size() - std::uint32_t(site.count));
                 return unwind();
             }
             ++r.callCount;
-            Frame& g = top();
-            if (!bindFormals(callee, g.mark, site.count)) return unwind();
+            if (!bindFormals(callee, top().mark, site.count)) [[unlikely]]
+                return unwind();
             Frame& h = top();
             h.prevName = h.name;
             h.prevLine = h.line;
@@ -545,24 +655,34 @@ Handover Executor::run() {
             h.line = kNil;
             h.code = callee;
             h.pc = 0;
+            reload();
             break;
         }
         case Op::CallPrim: {
-            const CallSite& site = code.sites[std::size_t(in.a)];
-            if (procedureOf(site.word) != site.procedure || slowCalls())
+            const CallSite& site = code->sites[std::size_t(in.a)];
+            if (procedureOf(site.word) != site.procedure || slowCalls()) [[unlikely]] {
+                save();
                 return handOverCall(site, ResumeMode::PushValue);
-            if (!callPrimitive(site)) return unwind();
+            }
+            if (integerPrimitive(site)) break;
+            save();
+            const bool ok = callPrimitive(site);
+            reload();
+            if (!ok) return unwind();
             break;
         }
         case Op::Statement:
-            syncRegisters(f);
-            eval::runSimpleInstruction(constant(in.a), false);
+            save();
+            syncRegisters(*f);
+            eval::runSimpleInstruction(k[in.a], false);
             if (throwing()) return unwind();
+            reload();
             break;
         case Op::LastStatement: {
-            syncRegisters(f);
+            save();
+            syncRegisters(*f);
             r.tailFlag = 1;
-            NodeRef v = eval::evaluateSimple(constant(in.a));
+            NodeRef v = eval::evaluateSimple(k[in.a]);
             addRef(v);
             if (throwing()) {
                 dropRef(v);
@@ -573,13 +693,17 @@ Handover Executor::run() {
         case Op::Output: {
             NodeRef v = values.back();
             values.pop();
-            if (isEntry()) return finishEntry(v, constant(in.a));
+            if (isEntry()) return finishEntry(v, k[in.a]);
             if (!popFrame(v)) return unwind();
+            reload();
+            // The caller's check of the value it waited for, decided here.
+            if (ip->op == Op::CheckInput && v != gUnbound) ++ip;
             break;
         }
         case Op::Stop:
             if (isEntry()) return finishEntry(gUnbound, kNil);
             if (!popFrame(gUnbound)) return unwind();
+            reload();
             break;
         }
     }
@@ -609,13 +733,13 @@ Handover enter(Code* code, Request& request) {
         return Handover::Done;
     }
     const Frame entry{code, r.currentProcedure, r.previousProcedure, r.previousLine, kNil,
-                      0,    values.size(),      r.frameMark,         kEntrySite};
+                      0,    r.frameMark};
     if (!frames.push(entry)) {
         raiseError(ErrorKind::OutOfMemoryFatal, kNil);
         return Handover::Done;
     }
     addRef(entry.prevLine);
-    activations.push_back({frames.size() - 1, ResumeMode::PushValue});
+    activations.push_back({frames.size() - 1, values.size(), ResumeMode::PushValue});
     Executor executor(request);
     return executor.run();
 }

@@ -14,6 +14,30 @@ namespace {
 
 std::uint32_t indexOutput = ~0u, indexOp = ~0u, indexStop = ~0u;
 
+// The integer shortcuts computed in place, by the function each primitive registered.
+struct InlinedShortcut {
+    const char* primitive;
+    IntegerOperation::Inline inlined;
+    IntegerPairFn function = nullptr;
+};
+InlinedShortcut inlinedShortcuts[] = {
+    {"sum", IntegerOperation::Add},
+    {"difference", IntegerOperation::Subtract},
+    {"lessp", IntegerOperation::Less},
+    {"greaterp", IntegerOperation::Greater},
+    {"equalp", IntegerOperation::Equal},
+    {"lessequalp", IntegerOperation::LessEqual},
+    {"greaterequalp", IntegerOperation::GreaterEqual},
+    {"notequalp", IntegerOperation::NotEqual},
+};
+
+IntegerOperation::Inline inlinedFor(std::uint32_t primitive) {
+    const IntegerPairFn function = integerPairFunction(primitive);
+    for (const InlinedShortcut& s : inlinedShortcuts)
+        if (s.function && s.function == function) return s.inlined;
+    return IntegerOperation::Call;
+}
+
 // Code by the tree data it was made from. Lookups happen when a body starts from the
 // tree evaluator or a call site's cache misses, never per compiled call.
 std::unordered_map<NodeRef, Code*> codeByData;
@@ -21,6 +45,14 @@ std::unordered_map<NodeRef, Code*> codeByData;
 // Counted references a code object holds beyond its body's data: the trees of its
 // literal branch lists, which a new generation may take off their lists.
 std::unordered_map<const Code*, std::vector<NodeRef>> heldTrees;
+
+// Code replaced by a newer compilation of the same body, freed with the stale code.
+std::vector<Code*> replacedCode;
+
+// At exit the code goes with the tables; node memory may be gone by then.
+struct FreedAtExit {
+    ~FreedAtExit() { forgetAllCode(); }
+} freedAtExit;
 
 void freeCode(Code* code) {
     dropRef(code->data);
@@ -91,8 +123,7 @@ class Compiler {
   public:
     Compiler(Code& code, std::vector<NodeRef>& held) : code_(code), held_(held) {}
 
-    // False when the body does not compile; `later_` when it may once its branch lists
-    // have trees.
+    // False when the body does not compile.
     bool body(NodeRef expressions) {
         code_.kind = containsOutput(expressions, true) ? Kind::Outputs : Kind::Commands;
         if (code_.kind == Kind::Outputs) {
@@ -105,7 +136,6 @@ class Compiler {
         emit({Op::Stop});
         return true;
     }
-    bool later() const { return later_; }
 
   private:
     int constant(NodeRef n) {
@@ -177,13 +207,14 @@ class Compiler {
         NodeRef lists = rest(rest(e));
         NodeRef branches[2] = {first(lists), rest(lists) ? first(rest(lists)) : kNil};
         NodeRef cells[2] = {kNil, kNil};
+        bool built[2] = {true, true};
         for (int i = 0; i < 2; ++i) {
             if (!branches[i]) continue;
             NodeRef list = first(branches[i]);
             if (!list) continue;
-            if (!isCurrentTree(list)) {
-                later_ = true; // its tree is built when the branch first runs
-                return false;
+            if (!isCurrentTree(list)) { // its tree is built when the branch first runs
+                built[i] = false;
+                continue;
             }
             addRef(third(list));
             held_.push_back(third(list));
@@ -199,15 +230,21 @@ class Compiler {
         } else {
             jump = emit({Op::CondJump, constant(e), constant(cell)});
         }
-        if (!sequence(cells[0], rest(cell), false)) return false;
+        if (!branch(cells[0], built[0], e, cell, 1)) return false;
         if (!branches[1]) {
             code_.instructions[std::size_t(jump)].c = here();
             return true;
         }
         const int skip = emit({Op::Jump});
         code_.instructions[std::size_t(jump)].c = here();
-        if (!sequence(cells[1], rest(cell), false)) return false;
+        if (!branch(cells[1], built[1], e, cell, 0)) return false;
         code_.instructions[std::size_t(skip)].a = here();
+        return true;
+    }
+
+    bool branch(NodeRef cells, bool built, NodeRef call, NodeRef cell, int which) {
+        if (built) return sequence(cells, rest(cell), false);
+        emit({Op::TreeBranch, constant(call), constant(cell), which});
         return true;
     }
 
@@ -230,6 +267,7 @@ class Compiler {
     bool integerOperation(NodeRef e, IntegerOperation& out, int depth) {
         if (depth > 8) return false;
         out.primitive = primitiveIndex(third(e));
+        out.inlined = inlinedFor(out.primitive);
         return integerOperand(first(rest(e)), out.left, depth) &&
                integerOperand(first(rest(rest(e))), out.right, depth);
     }
@@ -291,15 +329,12 @@ class Compiler {
 
     Code& code_;
     std::vector<NodeRef>& held_;
-    bool later_ = false;
 };
 
-enum class Result { Compiled, Never, Later };
-
-Result compile(Code& code, NodeRef record) {
+bool compile(Code& code, NodeRef record) {
     NodeRef formals = first(procedureText(record));
     const int arity = listLength(formals);
-    if (!takesPlainInputs(record, arity)) return Result::Never;
+    if (!takesPlainInputs(record, arity)) return false;
     code.arity = arity;
     for (int i = 0; i < arity; ++i, formals = rest(formals))
         code.formals[i] = intern(first(formals));
@@ -313,10 +348,10 @@ Result compile(Code& code, NodeRef record) {
         code.constants.clear();
         code.operations.clear();
         code.sites.clear();
-        return compiler.later() ? Result::Later : Result::Never;
+        return false;
     }
     if (!held.empty()) heldTrees[&code] = std::move(held);
-    return Result::Compiled;
+    return true;
 }
 
 } // namespace
@@ -332,6 +367,8 @@ void initCompiler() {
         if (name == "output") indexOutput = i;
         if (name == "op") indexOp = i;
         if (name == "stop") indexStop = i;
+        for (InlinedShortcut& s : inlinedShortcuts)
+            if (name == s.primitive) s.function = integerPairFunction(i);
     }
 }
 
@@ -341,30 +378,24 @@ Code* codeOf(NodeRef record) {
     NodeRef data = third(body);
     if (first(data) != gTreeGeneration) return nullptr;
     Code*& slot = codeByData[data];
-    if (slot) {
-        if (slot->compiled) return slot;
-        if (slot->retry == 0 || --slot->retry > 0) return nullptr;
-    } else {
-        slot = new Code;
-        slot->data = data;
-        addRef(data);
-        slot->generation = gTreeGeneration;
+    if (slot && slot->recompile) {
+        slot->replaced = true;
+        replacedCode.push_back(slot);
+        slot = nullptr;
     }
-    Code& code = *slot;
-    switch (compile(code, record)) {
-    case Result::Compiled: code.compiled = true; return slot;
-    case Result::Never: code.retry = 0; return nullptr;
-    case Result::Later:
-        // Tried again after twice as many entries each time, so that a branch never taken
-        // costs little.
-        code.retryAfter = code.retryAfter < (1u << 16) ? code.retryAfter * 2 : code.retryAfter;
-        code.retry = code.retryAfter;
-        return nullptr;
-    }
-    return nullptr;
+    if (slot) return slot->compiled ? slot : nullptr;
+    slot = new Code;
+    slot->data = data;
+    addRef(data);
+    slot->generation = gTreeGeneration;
+    slot->compiled = compile(*slot, record);
+    return slot->compiled ? slot : nullptr;
 }
 
 void sweepRetiredCode() {
+    for (Code* code : replacedCode)
+        freeCode(code);
+    replacedCode.clear();
     for (auto it = codeByData.begin(); it != codeByData.end();) {
         if (it->second->current()) {
             ++it;
@@ -380,6 +411,9 @@ void forgetAllCode() {
         delete code;
     codeByData.clear();
     heldTrees.clear();
+    for (Code* code : replacedCode)
+        delete code;
+    replacedCode.clear();
 }
 
 } // namespace kestrel::compiled

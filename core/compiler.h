@@ -33,6 +33,8 @@ enum class Op : std::uint8_t {
     Integer,       // a = integer operation; its answer, else as PushSimple (b, c)
     CheckInput,    // a = the input expression, b = consumer: an input that output nothing
     CondJump,      // a = the `if` call, b = its body cell, c = target when false
+    TreeBranch,    // a = the `if` call, b = its body cell, c = 1 for the first list: a
+                   // list without a tree yet, run as trees (and the body compiled again)
     IntegerJump,   // the same with the integer comparison d
     Jump,          // a = target
     CallUser,      // a = call site: a user procedure's value
@@ -59,7 +61,20 @@ struct IntegerOperand {
 // A simple call of a primitive with an integer shortcut, computed without nodes while its
 // operands are integers.
 struct IntegerOperation {
+    // The commonest shortcuts, computed in place; the answers are the shortcuts' own.
+    enum Inline : std::uint8_t {
+        Call,
+        Add,
+        Subtract,
+        Less,
+        Greater,
+        Equal,
+        LessEqual,
+        GreaterEqual,
+        NotEqual
+    };
     std::uint32_t primitive = 0;
+    Inline inlined = Call;
     IntegerOperand left, right;
 };
 
@@ -72,8 +87,9 @@ struct CallSite {
     NodeRef consumer = kNil;   // the call that takes its value; null for an instruction
     NodeRef procedure = kNil;  // for a primitive: the primitive the code was made for
     int count = 0;             // inputs computed onto the stack
-    // Inline cache: the callee's tree data and code when last called.
-    NodeRef cachedData = kNil;
+    // Inline cache: the callee's record and code, and the generation they were found in.
+    NodeRef cachedRecord = kNil;
+    NodeRef cachedGeneration = kNil;
     Code* cachedCode = nullptr;
 };
 
@@ -89,9 +105,9 @@ struct Code {
     Kind kind = Kind::Commands;
     int arity = 0;
     NodeRef formals[4] = {};
-    bool compiled = false;   // false: the body runs as trees
-    std::uint32_t retry = 0; // for a body that may compile later: entries until it is tried
-    std::uint32_t retryAfter = 1;
+    bool compiled = false;  // false: the body runs as trees
+    bool recompile = false; // a branch list has a tree now: compile again at the next entry
+    bool replaced = false;  // newer code of the same body exists
 
     bool current() const;
 };
@@ -99,7 +115,8 @@ struct Code {
 constexpr int kMaxCompiledInputs = 4;
 
 // The code of a user procedure record whose body trees are current, compiling it on first
-// use; null when the body does not compile (yet).
+// use (and again once a branch list it ran as trees has its tree); null when the body
+// does not compile.
 Code* codeOf(NodeRef record);
 // Frees code of earlier generations; called when no compiled frame is live.
 void sweepRetiredCode();

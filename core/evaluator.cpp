@@ -1,4 +1,5 @@
 #include "core/evaluator.h"
+#include "core/binding_stack.h"
 #include "core/compiled_run.h"
 #include "core/compiler.h"
 #include "core/evaluator_registers.h"
@@ -30,6 +31,12 @@ VoidHook gClearCallQueueHook = nullptr;
 using namespace eval;
 
 Registers eval::r;
+BindingStack eval::gBindings;
+
+std::size_t eval::stackLimit() {
+    std::uint32_t segments = segmentLimit();
+    return segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
+}
 
 NodeRef eval::copyArray(NodeRef a) {
     NodeRef copy = makeArray(arraySize(a));
@@ -66,19 +73,6 @@ std::uint32_t indexOutput = 0, indexOp = 0, indexMaybeOutput = 0, indexStop = 0;
 
 // ---- the control stack --------------------------------------------------------------
 
-// Copies a stack's entries to new storage and poisons and frees the old, so that a
-// pointer kept into a stack across a push is caught (the debug build's check). The old
-// storage stays when no new block can be had.
-template <typename Entry>
-void moveToNewStorage(Entry*& data, std::size_t size, std::size_t capacity) {
-    auto* moved = static_cast<Entry*>(std::malloc(capacity * sizeof(Entry)));
-    if (!moved) return;
-    std::memcpy(moved, data, size * sizeof(Entry));
-    std::memset(data, 0xdd, size * sizeof(Entry));
-    std::free(data);
-    data = moved;
-}
-
 // Saved registers and resume points of every run, innermost run on top. An entry holds
 // two counted node references, or a raw integer (second slot kRawEntry). The stack
 // counts against the node budget, so a recursion that never ends runs out of memory as
@@ -88,11 +82,6 @@ struct StackEntry {
     NodeRef b;
 };
 constexpr NodeRef kRawEntry = 0xffffffffu;
-
-std::size_t controlStackLimit() {
-    std::uint32_t segments = segmentLimit();
-    return segments ? std::size_t(segments) * kNodesPerSegment : std::size_t(32) << 20;
-}
 
 // The entries of all runs in one growable array; pushing is a store and a compare.
 class ControlEntries {
@@ -113,7 +102,7 @@ class ControlEntries {
   private:
     void move() { moveToNewStorage(data_, size_, capacity_); }
     void grow() {
-        if (!data_) limit_ = controlStackLimit();
+        if (!data_) limit_ = stackLimit();
         std::size_t capacity = capacity_ ? capacity_ * 2 : 4096;
         auto* data = static_cast<StackEntry*>(std::realloc(data_, capacity * sizeof(StackEntry)));
         if (!data) {
@@ -176,84 +165,10 @@ class ControlStack {
     std::size_t base_;
 };
 
-// ---- the binding stack --------------------------------------------------------------
-
-// The variables that procedures, templates and `local` have bound, each with the value it
-// had before, innermost on top; a mark is a position in it. Names are symbols, which live
-// as long as the workspace, so only the saved values are counted references. Like the
-// control stack it counts against the node budget.
-struct Binding {
-    NodeRef name;
-    NodeRef saved;
-};
-
-class BindingStack {
-  public:
-    ~BindingStack() { std::free(data_); }
-    BindingMark top() const { return BindingMark(size_); }
-    // True when the name is bound above the mark.
-    bool boundAbove(NodeRef name, BindingMark mark) const {
-        for (std::size_t i = size_; i > mark; --i) {
-            NodeRef saved = data_[i - 1].name;
-            if (saved == name || symbolOf(saved) == symbolOf(name)) return true;
-        }
-        return false;
-    }
-    // False when this binding is the first past the budget; it is kept all the same.
-    bool push(NodeRef name, NodeRef saved) {
-        if (size_ == capacity_ && !grow()) return false;
-        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
-        addRef(saved);
-        data_[size_++] = {name, saved};
-        return size_ <= limit_;
-    }
-    // Binds the name to `value`, whose reference passes to the variable; the variable's
-    // own reference to its old value passes to the stack, so nothing is counted. False as
-    // for push.
-    KESTREL_HOT bool pushMoving(NodeRef name, NodeRef value) {
-        if (size_ == capacity_ && !grow()) {
-            setValue(name, value);
-            dropRef(value);
-            return false;
-        }
-        if (stackMovesOnPush(size_, pushesSinceMove_)) move();
-        NodeRef cell = third(name);
-        data_[size_++] = {name, node(cell).first};
-        node(cell).first = value;
-        return size_ <= limit_;
-    }
-    // Puts back the saved values above the mark, each reference moving back to its
-    // variable; the local value's reference is let go.
-    void unwind(BindingMark mark) {
-        while (size_ > mark) {
-            const Binding b = data_[--size_];
-            NodeRef cell = third(b.name);
-            const NodeRef local = node(cell).first;
-            node(cell).first = b.saved;
-            dropRef(local);
-        }
-    }
-
-  private:
-    void move() { moveToNewStorage(data_, size_, capacity_); }
-    bool grow() {
-        if (!data_) limit_ = controlStackLimit();
-        std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
-        auto* data = static_cast<Binding*>(std::realloc(data_, capacity * sizeof(Binding)));
-        if (!data) return false;
-        data_ = data;
-        capacity_ = capacity;
-        return true;
-    }
-    Binding* data_ = nullptr;
-    std::size_t size_ = 0, capacity_ = 0, limit_ = 0, pushesSinceMove_ = 0;
-};
-BindingStack bindings;
-
 // Undoes the bindings above the mark; after most inputs and instructions there are none,
 // which is decided here without a call.
 KESTREL_HOT void unwindTo(BindingMark mark) {
-    if (bindings.top() != mark) bindings.unwind(mark);
+    if (gBindings.top() != mark) gBindings.unwind(mark);
 }
 
 // ---- the value stack ----------------------------------------------------------------
@@ -482,7 +397,7 @@ void dropMissingOutputCallee() {
 }
 
 BindingMark bindingsTop() {
-    return bindings.top();
+    return gBindings.top();
 }
 void setFrameMark(BindingMark mark) {
     r.frameMark = mark;
@@ -508,8 +423,8 @@ void initEvaluator() {
 }
 
 void bindVariable(NodeRef name, BindingMark mark) {
-    if (bindings.boundAbove(name, mark)) return;
-    if (!bindings.push(name, valueOf(name))) {
+    if (gBindings.boundAbove(name, mark)) return;
+    if (!gBindings.push(name, valueOf(name))) {
         raiseError(ErrorKind::OutOfMemory, kNil);
         return;
     }
@@ -518,7 +433,7 @@ void bindVariable(NodeRef name, BindingMark mark) {
 }
 
 void unwindBindings(BindingMark mark) {
-    bindings.unwind(mark);
+    gBindings.unwind(mark);
 }
 
 bool checkStopNow(bool pump) {
@@ -534,23 +449,6 @@ bool checkStopNow(bool pump) {
         freeIfUnreferenced(runPause());
     }
     return false;
-}
-
-// Binds a procedure's formal to `value`, taking over the caller's reference to it. The
-// first binding above the mark, the common case, needs no search for an earlier one and
-// moves references instead of counting them.
-KESTREL_HOT void bindFormal(NodeRef name, BindingMark mark, NodeRef value) {
-    if (bindings.top() != mark || gFlagCounts.variablesStepped) {
-        bindVariable(name, mark);
-        setValue(name, value);
-        dropRef(value);
-        return;
-    }
-    if (!bindings.pushMoving(name, value)) raiseError(ErrorKind::OutOfMemory, kNil);
-}
-
-void eval::bindFormalMoving(NodeRef name, BindingMark mark, NodeRef value) {
-    bindFormal(name, mark, value);
 }
 
 // ---- the dispatcher -----------------------------------------------------------------
@@ -767,7 +665,7 @@ KESTREL_HOT std::uint32_t enterInstructionFrame(Run& run) {
     run.stack.pushInt(std::int32_t(r.frameMark));
     run.stack.save(r.procedure);
     run.stack.save(r.slotValues, r.inputs);
-    r.frameMark = bindings.top();
+    r.frameMark = gBindings.top();
     r.tailFlag = 0;
     run.pushPoint(PointAfterInstruction);
     return LabelEvalExpression;
@@ -979,7 +877,7 @@ KESTREL_HOT std::uint32_t nextInput(Run& run) {
     run.stack.save(r.remaining, r.currentName);
     run.stack.save(r.currentProcedure, r.previousProcedure);
     run.stack.save(r.currentLine, r.previousLine);
-    r.frameMark = bindings.top();
+    r.frameMark = gBindings.top();
     r.tailFlag = -1;
     r.valueStatus = ValueStatus::Required;
     setContext(r.currentName);
@@ -1125,7 +1023,7 @@ KESTREL_HOT std::uint32_t bindFormals(Run& run) {
             run.stack.pushInt(r.callTraced);
             r.valueStatus = ValueStatus::Required;
             r.tailFlag = 0;
-            r.frameMark = bindings.top();
+            r.frameMark = gBindings.top();
             set(r.instructionList, rest(formal));
             run.pushPoint(PointAfterDefault);
             label = PointRunSequence;
@@ -1208,7 +1106,7 @@ std::uint32_t handOver(Run& run, compiled::Handover handover, compiled::Request&
     case Handover::Done: return LabelContinue;
     case Handover::Call:
         saveAroundCompiledCall(run);
-        r.frameMark = bindings.top();
+        r.frameMark = gBindings.top();
         r.tailFlag = -1;
         r.valueStatus = ValueStatus::Required;
         if (request.consumer) setContext(request.consumer);
@@ -1471,16 +1369,16 @@ KESTREL_HOT std::uint32_t applyMark(Run& run) {
             if (!inTail) {
                 run.stack.pushInt(int(r.valueStatus));
                 run.stack.pushInt(std::int32_t(r.frameMark));
-                run.stack.pushInt(std::int32_t(bindings.top()));
+                run.stack.pushInt(std::int32_t(gBindings.top()));
                 run.pushPoint(PointUnwindTemplate);
                 r.valueStatus = ValueStatus::Accepting;
-                r.frameMark = bindings.top();
+                r.frameMark = gBindings.top();
             }
             if (isList(first(proc))) {
                 // Explicit slots: the names become local and take the inputs in order.
                 r.tailFlag = 0;
                 NodeRef in = ins;
-                const BindingMark mark = bindings.top();
+                const BindingMark mark = gBindings.top();
                 for (NodeRef n = first(proc); isPairList(n) && !throwing(); n = rest(n)) {
                     if (!in) {
                         raiseError(ErrorKind::NotEnoughInputs, proc);
@@ -1492,7 +1390,7 @@ KESTREL_HOT std::uint32_t applyMark(Run& run) {
                     in = rest(in);
                 }
                 if (in && !throwing()) raiseError(ErrorKind::TooMuchInParens, kNil);
-                r.frameMark = bindings.top();
+                r.frameMark = gBindings.top();
                 set(r.instructionList, rest(proc));
             } else {
                 set(r.slotValues, ins);
@@ -1507,7 +1405,7 @@ KESTREL_HOT std::uint32_t applyMark(Run& run) {
     return label;
 }
 
-// A template applied outside tail position has ended: undo its bindings.
+// A template applied outside tail position has ended: undo its gBindings.
 KESTREL_HOT std::uint32_t unwindTemplate(Run& run) {
     const BindingMark mark = BindingMark(run.stack.popInt());
     const BindingMark outer = BindingMark(run.stack.popInt());
@@ -1683,7 +1581,7 @@ NodeRef evaluate(NodeRef list, ResumePoint start) {
     const std::int32_t savedLoopCount = r.loopCount;
     const ValueStatus savedStatus = r.valueStatus;
     const BindingMark savedFrameMark = r.frameMark, savedBindMark = r.bindMark;
-    const BindingMark entryMark = bindings.top();
+    const BindingMark entryMark = gBindings.top();
     const std::size_t entryValues = values.size();
     r.frameMark = entryMark;
 

@@ -78,9 +78,6 @@ inline bool throwing() {
     return r.stopState == StopState::Throwing;
 }
 
-// Binds a procedure's formal to `value`, taking over the reference to it.
-void bindFormalMoving(NodeRef name, BindingMark mark, NodeRef value);
-
 // A new array of the same size and origin holding the same elements.
 NodeRef copyArray(NodeRef a);
 // The elements of `front` followed by the list `back` (sharing it).

@@ -136,14 +136,21 @@ NodeRef primTurtlemode(NodeRef) {
 
 } // namespace
 
+namespace {
+
+void tellIfNoPicture(BitmapStore::PaintOutcome outcome, int n) {
+    if (outcome != BitmapStore::PaintOutcome::NoPicture) return;
+    std::string text = localise("Turtle %d has no picture, will Halt");
+    if (const auto at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(n));
+    host().showMessageBox(localise("Error"), text);
+}
+
+} // namespace
+
 graphics::BitmapStore::PaintOutcome paintPictureTurtle(int n, graphics::PictureTurtleImage& out) {
     const auto outcome = store().paintPictureTurtle(world(), n, out);
-    if (outcome == BitmapStore::PaintOutcome::NoPicture) {
-        std::string text = localise("Turtle %d has no picture, will Halt");
-        if (const auto at = text.find("%d"); at != std::string::npos)
-            text.replace(at, 2, std::to_string(n));
-        host().showMessageBox(localise("Error"), text);
-    }
+    tellIfNoPicture(outcome, n);
     return outcome;
 }
 
@@ -167,6 +174,8 @@ void registerBitmapPrimitives() {
             if (!size) return std::nullopt;
             return graphics::PictureSize{size->width, size->height};
         });
+        w.setUnpaintedPictureCheck(
+            [&w](int n) { tellIfNoPicture(store().checkPictureTurtle(w, n), n); });
     });
 }
 

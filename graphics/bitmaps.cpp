@@ -187,20 +187,26 @@ std::optional<BitmapSize> BitmapStore::pictureSize(int n) {
     return BitmapSize{slot.bitmap->width(), slot.bitmap->height()};
 }
 
-BitmapStore::PaintOutcome BitmapStore::paintPictureTurtle(TurtleWorld& world, int n,
-                                                          PictureTurtleImage& out) {
+BitmapStore::PaintOutcome BitmapStore::checkPictureTurtle(TurtleWorld& world, int n) {
     if (n < 0 || n > world.turtles().highest()) return PaintOutcome::NotShown;
     TurtleState& turtle = world.turtles().at(n);
     if (turtle.bitmapRop == 0 || !turtle.shown) return PaintOutcome::NotShown;
     // 1. A turtle out of view paints nothing.
-    const auto at = world.turtlePixelOf(n);
-    if (!at) return PaintOutcome::NotShown;
+    if (!world.turtlePixelOf(n)) return PaintOutcome::NotShown;
     // 2.-3. The slot of the turtle's number; an empty one turns it back into its shape.
-    const auto size = pictureSize(n);
-    if (!size) {
+    if (!pictureSize(n)) {
         turtle.bitmapRop = 0;
         return PaintOutcome::NoPicture;
     }
+    return PaintOutcome::Painted;
+}
+
+BitmapStore::PaintOutcome BitmapStore::paintPictureTurtle(TurtleWorld& world, int n,
+                                                          PictureTurtleImage& out) {
+    const PaintOutcome outcome = checkPictureTurtle(world, n);
+    if (outcome != PaintOutcome::Painted) return outcome;
+    const TurtleState& turtle = world.turtles().at(n);
+    const auto at = world.turtlePixelOf(n);
     // 5. The slot's bitmap combined with the picture under it.
     const Picture& bitmap = *slots_[std::size_t(n)].bitmap;
     const PixelRect area = rectangleAt(*at, bitmap.width(), bitmap.height());

@@ -82,6 +82,9 @@ class BitmapStore {
     // turtle, does not project, or its slot is empty (which the caller reports).
     enum class PaintOutcome { Painted, NotShown, NoPicture };
     PaintOutcome paintPictureTurtle(TurtleWorld& world, int n, PictureTurtleImage& out);
+    // What painting picture turtle n would come to, without making its image: an empty
+    // slot turns it back into a shape turtle here too.
+    PaintOutcome checkPictureTurtle(TurtleWorld& world, int n);
 
     // The clipboard into slot 0, and slot 0 onto the clipboard.
     void readClipboardSlot();

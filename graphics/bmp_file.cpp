@@ -95,11 +95,18 @@ BmpReadResult readFailure(BmpError error, std::string detail) {
     return {failure(error, std::move(detail)), std::nullopt};
 }
 
+// The compressions of the info header: none, and runs of 8-bit and of 4-bit indices.
+constexpr std::uint32_t kUncompressed = 0;
+constexpr std::uint32_t kRunLength8 = 1;
+constexpr std::uint32_t kRunLength4 = 2;
+
 struct BmpHeader {
     std::int32_t width = 0;
     std::int64_t rows = 0;
     bool topDown = false;
     int bits = 0;
+    std::uint32_t compression = kUncompressed;
+    std::uint32_t imageSize = 0;
     std::uint32_t tableEntries = 0;
     std::uint32_t bitsOffset = 0;
 };
@@ -121,11 +128,17 @@ BmpStatus parseHeader(std::span<const std::uint8_t> bytes, BmpHeader& header) {
         std::int64_t{header.width} * header.rows > kMaxBmpPixels)
         return failure(BmpError::Malformed, "bad image size");
     header.bits = int(getU16(info + 14));
-    const std::uint32_t compression = getU32(info + 16);
+    header.compression = getU32(info + 16);
+    header.imageSize = getU32(info + 20);
     const bool known = header.bits == 1 || header.bits == 4 || header.bits == 8 ||
                        header.bits == 24 || header.bits == 32;
-    if (!known || compression != 0)
-        return failure(BmpError::Unsupported, "only uncompressed 1, 4, 8, 24 and 32 bits");
+    const bool runs = (header.compression == kRunLength8 && header.bits == 8) ||
+                      (header.compression == kRunLength4 && header.bits == 4);
+    if (!known || (header.compression != kUncompressed && !runs))
+        return failure(BmpError::Unsupported,
+                       "only uncompressed 1, 4, 8, 24 and 32 bits, or runs of 4 and 8 bits");
+    if (runs && header.topDown)
+        return failure(BmpError::Malformed, "compressed rows cannot be stored top-down");
     if (header.bits <= 8) {
         const std::uint32_t used = getU32(info + 32);
         header.tableEntries = used != 0 ? used : 1u << header.bits;
@@ -136,12 +149,78 @@ BmpStatus parseHeader(std::span<const std::uint8_t> bytes, BmpHeader& header) {
     return {};
 }
 
-Picture readPixels(std::span<const std::uint8_t> bytes, const BmpHeader& header) {
-    const auto stride = static_cast<std::size_t>(bmpRowStride(header.width, header.bits));
+std::vector<Pixel> colourTable(std::span<const std::uint8_t> bytes, const BmpHeader& header) {
     std::vector<Pixel> table(std::size_t{1} << std::min(header.bits, 8), kBlack);
     for (std::uint32_t i = 0; i < header.tableEntries; ++i) {
         const std::uint8_t* entry = bytes.data() + kHeaders + 4 * i;
         table[i] = pixelFromRgb({entry[2], entry[1], entry[0]});
+    }
+    return table;
+}
+
+// Runs of indices, from the bottom row up: a count and an index (at 4 bits two indices
+// taking turns), or after a zero count an escape: 0 ends the row, 1 the image, 2 moves
+// right and up by the next two bytes, and 3 or more is that many indices as they stand,
+// padded to an even number of bytes. Pixels no run reaches keep entry 0; runs beyond the
+// row or the image are dropped, and data that stop early end the image there.
+Picture readRuns(std::span<const std::uint8_t> data, const BmpHeader& header,
+                 const std::vector<Pixel>& table) {
+    const bool nibbles = header.bits == 4;
+    const std::int64_t width = header.width;
+    Picture picture(header.width, static_cast<int>(header.rows), table[0]);
+    std::int64_t x = 0;
+    std::int64_t row = 0;
+    const auto put = [&](unsigned index) {
+        if (x < width && row < header.rows)
+            picture.row(static_cast<int>(header.rows - 1 - row))[x] = table[index];
+        ++x;
+    };
+    const auto nibble = [](std::uint8_t byte, std::size_t k) {
+        return k % 2 == 0 ? unsigned(byte >> 4) : unsigned(byte & 0x0F);
+    };
+    std::size_t at = 0;
+    while (at + 1 < data.size() && row < header.rows) {
+        const std::uint8_t count = data[at];
+        const std::uint8_t value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (std::size_t k = 0; k < count && x < width; ++k)
+                put(nibbles ? nibble(value, k) : value);
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++row;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (at + 1 >= data.size()) break;
+            x += data[at];
+            row += data[at + 1];
+            at += 2;
+        } else {
+            const std::size_t length = nibbles ? (value + 1u) / 2 : value;
+            const std::size_t end = std::min(data.size(), at + length);
+            for (std::size_t k = 0; k < value && x < width; ++k) {
+                const std::size_t byte = at + (nibbles ? k / 2 : k);
+                if (byte >= end) break;
+                put(nibbles ? nibble(data[byte], k) : data[byte]);
+            }
+            at += length + (length % 2);
+        }
+    }
+    return picture;
+}
+
+Picture readPixels(std::span<const std::uint8_t> bytes, const BmpHeader& header) {
+    const auto stride = static_cast<std::size_t>(bmpRowStride(header.width, header.bits));
+    const std::vector<Pixel> table = colourTable(bytes, header);
+    if (header.compression != kUncompressed) {
+        // The image size is the length of the runs; 0 means they go on to the file's end.
+        const std::size_t available = bytes.size() - header.bitsOffset;
+        const std::size_t length =
+            header.imageSize == 0 ? available : std::min<std::size_t>(available, header.imageSize);
+        return readRuns(bytes.subspan(header.bitsOffset, length), header, table);
     }
     Picture picture(header.width, static_cast<int>(header.rows));
     for (std::int64_t i = 0; i < header.rows; ++i) {
@@ -219,8 +298,9 @@ BmpReadResult decodeBmp(std::span<const std::uint8_t> bytes) {
     const auto stride = static_cast<std::uint64_t>(bmpRowStride(header.width, header.bits));
     if (kHeaders + 4 * std::uint64_t{header.tableEntries} > bytes.size())
         return readFailure(BmpError::Malformed, "colour table beyond the end of the file");
-    if (header.bitsOffset < kHeaders ||
-        header.bitsOffset + stride * std::uint64_t(header.rows) > bytes.size())
+    const std::uint64_t bitsLength =
+        header.compression == kUncompressed ? stride * std::uint64_t(header.rows) : 0;
+    if (header.bitsOffset < kHeaders || header.bitsOffset + bitsLength > bytes.size())
         return readFailure(BmpError::Malformed, "pixel bits lie beyond the end of the file");
     return {{}, readPixels(bytes, header)};
 }

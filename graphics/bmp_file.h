@@ -10,9 +10,10 @@
 // blue, green, red. Pictures with few colours keep them exactly at the lower depths (see
 // indexed_image.h).
 //
-// The reader takes what the writer writes, and 32-bit pixels (blue, green, red, unused)
-// and rows stored top-down (a negative height) too. Only the 40-byte info header is a
-// Windows bitmap; anything else is refused as not one.
+// The reader takes what the writer writes, and 32-bit pixels (blue, green, red, unused),
+// rows stored top-down (a negative height), and 8- and 4-bit indices stored as runs
+// (compression 1 and 2) too. Only the 40-byte info header is a Windows bitmap; anything
+// else is refused as not one.
 //
 // Nothing here throws: every failure comes back in the result with its kind, which the
 // caller turns into its own message, and a detail text for logs and tests.

@@ -37,6 +37,7 @@ constexpr FaceAlias kFaceAliases[] = {
 };
 
 constexpr std::int64_t kMaxMaskPixels = std::int64_t{1} << 26;
+constexpr int kMostFontHeight = 4000;
 
 // Drops the toolkit's start-up notices (no runtime directory and the like), which would
 // otherwise land on the console's standard error.
@@ -86,7 +87,7 @@ QFont qtFont(const KestrelTextFont& font) {
     f.setItalic(font.italic != 0);
     f.setUnderline(font.underline != 0);
     f.setStrikeOut(font.strikeOut != 0);
-    const int height = font.height == 0 ? 16 : std::min(std::abs(font.height), 4000);
+    const int height = font.height == 0 ? 16 : std::min(std::abs(font.height), kMostFontHeight);
     f.setPixelSize(std::max(height, 1));
     if (font.height > 0) {
         // A positive height is the cell: scale the em size so ascent + descent fit it.
@@ -131,7 +132,9 @@ int kestrel_text_measure(const KestrelTextFont* font, const char* text, std::siz
     if (!fontsAvailable()) return 0;
     const QFontMetrics metrics(cachedFont(*font));
     *width = metrics.horizontalAdvance(qtText(text, length));
-    *height = metrics.height();
+    // A positive height asks for that cell, which the face is scaled to; its rounded
+    // ascent and descent may add up a pixel off, the cell itself is what was asked for.
+    *height = font->height > 0 ? std::min(font->height, kMostFontHeight) : metrics.height();
     return 1;
 }
 

@@ -587,6 +587,8 @@ void TurtleWorld::refresh(int number, bool show) {
         return;
     }
     if (!t.shown) return;
+    if (show && t.bitmapRop != 0 && !surface_.view() && unpaintedPictureCheck_)
+        unpaintedPictureCheck_(number);
     if (show) updateShape(t);
     if (const auto area = shapeArea(t, number); area && surface_.view())
         surface_.view()->turtleShapesChanged(*area);

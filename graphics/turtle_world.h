@@ -69,6 +69,11 @@ class TurtleWorld {
     void setPictureTurtleSize(std::function<std::optional<PictureSize>(int)> size) {
         pictureTurtleSize_ = std::move(size);
     }
+    // Without a view nothing paints the turtles; this check stands in for the paint of a
+    // shown picture turtle that changed, so that an empty slot is still found and told.
+    void setUnpaintedPictureCheck(std::function<void(int)> check) {
+        unpaintedPictureCheck_ = std::move(check);
+    }
 
     // The pen the current turtle draws with.
     PenState& currentPen();
@@ -165,6 +170,7 @@ class TurtleWorld {
     TurtleTable turtles_;
     TurtleProjection* projection_ = nullptr;
     std::function<std::optional<PictureSize>(int)> pictureTurtleSize_;
+    std::function<void(int)> unpaintedPictureCheck_;
     PenState globalPen_;
     BoundaryMode mode_ = BoundaryMode::Wrap;
     bool expertMode_;

@@ -71,15 +71,18 @@ NodeRef primWindowset(NodeRef inputs) {
     return gUnbound;
 }
 
-NodeRef helpUnavailable() {
-    host().showMessageBox(localise("Error"), localise("Online help is unavailable."));
+NodeRef helpUnavailable(const std::string& text) {
+    host().showMessageBox(localise("Error"), text);
     return gUnbound;
 }
 
+// The help engine's own failure text stands for any help viewer that cannot be opened.
 NodeRef primHelp(NodeRef inputs) {
     const NodeRef keyword = inputAt(inputs, 0);
     const std::string text = keyword == gUnbound ? std::string() : formatToText(keyword);
-    if (!host().openHelp(text)) return helpUnavailable();
+    if (!host().openHelp(text))
+        return helpUnavailable(
+            localise("Online help is unavailable because hhctrl.ocx could not be loaded."));
     return gUnbound;
 }
 
@@ -87,7 +90,8 @@ NodeRef primWinhelp(NodeRef inputs) {
     const std::string file = formatToText(inputAt(inputs, 0));
     const NodeRef keyword = inputAt(inputs, 1);
     const std::string text = keyword == gUnbound ? std::string() : formatToText(keyword);
-    if (!host().openHelpFile(file, text)) return helpUnavailable();
+    if (!host().openHelpFile(file, text))
+        return helpUnavailable(localise("Online help is unavailable."));
     return gUnbound;
 }
 

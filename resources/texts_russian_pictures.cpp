@@ -17,6 +17,8 @@ RussianTextSection russianPicturesTexts() {
         {"Sorry, no font named %s was found.  Choose one of the following:\n",
          "Шрифт %s не найден.  Выберите один из этих:\n"},
         {"Online help is unavailable.", "Справка недоступна."},
+        {"Online help is unavailable because hhctrl.ocx could not be loaded.",
+         "Справка недоступна, так как не удалось загрузить hhctrl.ocx."},
         {"Labels are unavailable: the text module could not be loaded.",
          "Надписи недоступны: не удалось загрузить модуль текста."},
         // The program's name stays as it is in the Russian build.

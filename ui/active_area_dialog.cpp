@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace kestrel {
@@ -111,7 +112,9 @@ std::optional<StoredActiveArea> chooseActiveArea(QWidget* parent, const StoredAc
     CPrinterAreaWindow dialog(parent, current, surfaceWidth, surfaceHeight);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        const std::optional<StoredActiveArea> area = dialog.typedArea();
+        std::optional<StoredActiveArea> area = dialog.typedArea();
+        // A scale of nothing or less is taken as one step per inch, not refused.
+        if (area) area->stepsPerInch = std::max(area->stepsPerInch, 1);
         if (area && isUsableActiveArea(*area)) return area;
         QMessageBox::warning(parent, qtText(localise("Active Area")),
                              qtText(localise("Bad input")));

@@ -10,10 +10,13 @@
 #include "ui/popup_text_edit.h"
 #include "ui/qt_text.h"
 #include "ui/startup.h"
+#include "ui/stored_font.h"
+#include "ui/user_settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -158,8 +161,7 @@ CommanderWindow::CommanderWindow(QWidget* parent) : QWidget(parent) {
     setupSpeedChooser();
     updateButtonTexts();
     measureButtonWidth();
-    applyLineHeight();
-    layoutControls();
+    applyFont(storedFont("CommanderFont"));
 }
 
 void CommanderWindow::setupControls() {
@@ -229,6 +231,26 @@ void CommanderWindow::measureButtonWidth() {
     for (const std::string& text : texts)
         widest = std::max(widest, metrics.horizontalAdvance(qtText(text)));
     buttonWidth_ = widest + 20;
+}
+
+void CommanderWindow::applyFont(const QFont& font) {
+    input_->setFont(font);
+    history_->setFont(font);
+    applyLineHeight();
+    layoutControls();
+    update();
+}
+
+void CommanderWindow::chooseFont() {
+    QFontDialog dialog(input_->font(), this);
+    dialog.setObjectName("fontChooser");
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    UserSettings& settings = UserSettings::forUser();
+    settings.writeFont("CommanderFont",
+                       storedFields(dialog.selectedFont(), settings.readFont("CommanderFont")));
+    // As stored, so that the next start shows the same.
+    applyFont(storedFont("CommanderFont"));
 }
 
 void CommanderWindow::applyLineHeight() {

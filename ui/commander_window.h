@@ -47,6 +47,8 @@ class CommanderWindow final : public QWidget {
     void copyStateFrom(const CommanderWindow& other);
     void focusInput();
     void selectAll();
+    // The font chooser on the stored "CommanderFont": on OK the font is stored and used.
+    void chooseFont();
     // Cleared by a line that moves the focus elsewhere, so that it stays moved.
     void clearReturnFocus() { returnFocus_ = false; }
 
@@ -87,6 +89,7 @@ class CommanderWindow final : public QWidget {
     void setupButtons();
     void setupSpeedChooser();
     void measureButtonWidth();
+    void applyFont(const QFont& font);
     void applyLineHeight();
     void layoutControls();
     QPushButton* addButton(const char* name, const std::string& text,

@@ -180,9 +180,8 @@ void MainFrame::setupBitmapMenu() {
                                [this] { dialogs_->printPicture(); }));
     addItem(menu, actions_.add(Command::BitmapPrintPreview, qtText(localise("Print Pre&view...")),
                                [this] { dialogs_->previewPicture(); }));
-    addItem(menu,
-            actions_.add(Command::BitmapPrinterSetup, qtText(localise("P&rinter Setup...")), [] {}))
-        ->setEnabled(false);
+    addItem(menu, actions_.add(Command::BitmapPrinterSetup, qtText(localise("P&rinter Setup...")),
+                               [this] { dialogs_->setUpPrinter(); }));
     menu->addSeparator();
     addItem(menu, actions_.add(Command::BitmapActiveArea, qtText(localise("A&ctive Area...")),
                                [this] { dialogs_->chooseActiveArea(); }));
@@ -194,11 +193,10 @@ void MainFrame::setupSetMenu() {
     addItem(menu, actions_.add(Command::SetPenSize, qtText(localise("Pen Si&ze...")),
                                [this] { dialogs_->openSizeDialog(); }));
     menu->addSeparator();
-    addItem(menu, actions_.add(Command::SetLabelFont, qtText(localise("&Label Font...")), [] {
-    }))->setEnabled(false);
-    addItem(menu,
-            actions_.add(Command::SetCommanderFont, qtText(localise("&Commander Font...")), [] {}))
-        ->setEnabled(false);
+    addItem(menu, actions_.add(Command::SetLabelFont, qtText(localise("&Label Font...")),
+                               [this] { dialogs_->chooseLabelFont(); }));
+    addItem(menu, actions_.add(Command::SetCommanderFont, qtText(localise("&Commander Font...")),
+                               [this] { commander_->chooseFont(); }));
     menu->addSeparator();
     using Kind = MenuDialogs::ColourKind;
     addItem(menu, actions_.add(Command::SetPenColour, qtText(localise("&Pen Color...")),
@@ -413,6 +411,12 @@ int MainFrame::askSaveBeforeExit() {
 bool MainFrame::mayClose() {
     WorkspaceFrontEnd* frontEnd = workspaceFrontEnd();
     if (frontEnd && frontEnd->editorIsOpen()) {
+        // The question is about this editor's text: it comes to the top first.
+        if (const auto& editors = TMyFileWindow::openEditors(); !editors.empty()) {
+            if (editors.front()->isMinimized()) editors.front()->showNormal();
+            editors.front()->raise();
+            editors.front()->activateWindow();
+        }
         commander_->clearReturnFocus();
         if (!askOkCancel(qtText(localise("An Edit session is running")),
                          qtText(localise("Changes in this edit session may be lost.\n\nDo you "
@@ -639,18 +643,32 @@ void MainFrame::showHelp(const QString& keyword) {
                              qtText(localise("No help pages were found beside the program.")));
 }
 
+// Ctrl+Tab: from the frame to the commander, from the floating commander to the edit
+// session (the newest editor) when it is not minimised, from anywhere else to the frame.
 void MainFrame::cycleFocus() {
+    const std::vector<TMyFileWindow*>& editors = TMyFileWindow::openEditors();
+    TMyFileWindow* session = editors.empty() ? nullptr : editors.front();
+    const auto focusSession = [session] {
+        if (!session || session->isMinimized()) return false;
+        session->raise();
+        session->activateWindow();
+        session->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    };
     QWidget* active = QApplication::activeWindow();
     if (active == this) {
-        if (docked_ || !commander_->isMinimized()) commander_->focusInput();
+        if (docked_) return commander_->focusInput();
+        if (commander_->isMinimized()) {
+            focusSession();
+            return;
+        }
+        commander_->activateWindow();
+        commander_->focusInput();
         return;
     }
-    if (!docked_ && active == commander_) {
-        activateWindow();
-        screen_->setFocus(Qt::ShortcutFocusReason);
-        return;
-    }
+    if (!docked_ && active == commander_ && focusSession()) return;
     activateWindow();
+    screen_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MainFrame::selectAllInFocus() {

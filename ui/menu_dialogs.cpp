@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "graphics/active_area.h"
+#include "graphics/label_font.h"
 #include "graphics/turtle_world.h"
 #include "ui/active_area_dialog.h"
 #include "ui/color_dialog.h"
@@ -9,7 +10,15 @@
 #include "ui/qt_text.h"
 #include "ui/select_procedure_dialog.h"
 #include "ui/size_dialog.h"
+#include "ui/stored_font.h"
 #include "ui/user_settings.h"
+
+#include <QFontDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace kestrel {
 
@@ -35,6 +44,8 @@ void raise(QWidget* dialog) {
 
 MenuDialogs::MenuDialogs(QWidget* frame, CommanderLineRunner run)
     : frame_(frame), run_(std::move(run)) {}
+
+MenuDialogs::~MenuDialogs() = default;
 
 TColorDialog* MenuDialogs::colourDialog(ColourKind kind) const {
     return colourDialogs_[int(kind)];
@@ -81,19 +92,70 @@ void MenuDialogs::chooseActiveArea() {
     writeActiveArea(UserSettings::forUser(), *area);
 }
 
+void MenuDialogs::chooseLabelFont() {
+    QFontDialog dialog(qtLabelFont(), frame_);
+    dialog.setObjectName("labelFontChooser");
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted && run_) run_(labelFontLine(dialog.selectedFont()));
+}
+
+QPrinter& MenuDialogs::printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(qtText(localise("Logo Picture")));
+    }
+    return *printer_;
+}
+
+void MenuDialogs::setUpPrinter() {
+    QPageSetupDialog dialog(&printer(), frame_);
+    dialog.setObjectName("printerSetup");
+    dialog.exec();
+}
+
 void MenuDialogs::chooseProcedures(const char* primitive) {
     CSelectProcedureWindow dialog(frame_, primitive, run_);
     dialog.exec();
 }
 
 void MenuDialogs::printPicture() {
-    printPictureWithDialog(frame_, graphics::turtleWorld().surface(), currentActiveArea(),
-                           UserSettings::forUser());
+    printPictureWithDialog(frame_, printer(), graphics::turtleWorld().surface(),
+                           currentActiveArea(), UserSettings::forUser());
 }
 
 void MenuDialogs::previewPicture() {
-    kestrel::previewPicture(frame_, graphics::turtleWorld().surface(), currentActiveArea(),
-                            UserSettings::forUser());
+    kestrel::previewPicture(frame_, printer(), graphics::turtleWorld().surface(),
+                            currentActiveArea(), UserSettings::forUser());
+}
+
+QFont qtLabelFont() {
+    const graphics::LabelFont& label = graphics::labelFont();
+    QFont font(qtText(label.face));
+    if (label.height != 0) font.setPixelSize(std::max(1, std::abs(label.height)));
+    if (label.weight > 0) font.setWeight(QFont::Weight(std::clamp(label.weight, 1, 1000)));
+    font.setItalic(label.italic != 0);
+    font.setUnderline(label.underline != 0);
+    font.setStrikeOut(label.strikeOut != 0);
+    return font;
+}
+
+std::string labelFontLine(const QFont& chosen) {
+    // What the chooser does not show comes from the current label font.
+    const graphics::LabelFont& label = graphics::labelFont();
+    LogicalFont base;
+    base.charSet = label.charSet;
+    base.outPrecision = label.outPrecision;
+    base.clipPrecision = label.clipPrecision;
+    base.quality = label.quality;
+    base.pitchAndFamily = label.pitchAndFamily;
+    const LogicalFont f = storedFields(chosen, base);
+    std::string line =
+        upperCasePrimitiveName("setlabelfont") + " [[" + codePageText(f.faceName) + "]";
+    for (std::int32_t field :
+         {f.height, f.width, f.orientation, f.weight, f.italic, f.underline, f.strikeOut, f.charSet,
+          f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily})
+        line += ' ' + std::to_string(field);
+    return line + ']';
 }
 
 void loadStoredActiveArea() {

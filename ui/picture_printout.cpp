@@ -104,10 +104,8 @@ int printingColourDepth(const UserSettings& settings, const QPrinter& printer) {
     return computed;
 }
 
-void printPictureWithDialog(QWidget* parent, const graphics::Surface& surface,
+void printPictureWithDialog(QWidget* parent, QPrinter& printer, const graphics::Surface& surface,
                             const StoredActiveArea& area, const UserSettings& settings) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(qtText(localise("Logo Picture")));
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return;
     QString problem;
@@ -115,10 +113,8 @@ void printPictureWithDialog(QWidget* parent, const graphics::Surface& surface,
         showPrintProblem(parent, problem);
 }
 
-void previewPicture(QWidget* parent, const graphics::Surface& surface, const StoredActiveArea& area,
-                    const UserSettings& settings) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(qtText(localise("Logo Picture")));
+void previewPicture(QWidget* parent, QPrinter& printer, const graphics::Surface& surface,
+                    const StoredActiveArea& area, const UserSettings& settings) {
     QPrintPreviewDialog preview(&printer, parent);
     QString problem;
     QObject::connect(

@@ -36,11 +36,12 @@ bool printPicture(QPrinter& printer, const graphics::Surface& surface, const Sto
 int printingColourDepth(const UserSettings& settings, const QPrinter& printer);
 
 // The Bitmap menu's Print and the preview: the printer dialog (or the preview window),
-// then the page; a failure is shown captioned "Error".
-void printPictureWithDialog(QWidget* parent, const graphics::Surface& surface,
+// then the page on the given printer (which keeps its set-up between prints); a failure
+// is shown captioned "Error".
+void printPictureWithDialog(QWidget* parent, QPrinter& printer, const graphics::Surface& surface,
                             const StoredActiveArea& area, const UserSettings& settings);
-void previewPicture(QWidget* parent, const graphics::Surface& surface, const StoredActiveArea& area,
-                    const UserSettings& settings);
+void previewPicture(QWidget* parent, QPrinter& printer, const graphics::Surface& surface,
+                    const StoredActiveArea& area, const UserSettings& settings);
 
 // The editor's Print: the printer dialog, then the text as the printout "Logo".
 void printTextWithDialog(QWidget* parent, const QTextDocument* text);

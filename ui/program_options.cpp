@@ -63,7 +63,8 @@ int readSurfaceSide(std::string_view arg, std::string_view value, int& i, int ar
 // surface size, -L file, -P perspective at start. Letters ignore case.
 bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
                        ProgramOptions& options) {
-    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') return false;
+    // Only a letter after the dash makes an option: "-1.lgo" names a file.
+    if (arg.size() < 2 || arg[0] != '-' || !std::isalpha((unsigned char)arg[1])) return false;
     char letter = char(std::tolower((unsigned char)arg[1]));
     std::string_view value = arg.substr(2);
     switch (letter) {
@@ -83,11 +84,24 @@ bool parseLetterOption(std::string_view arg, int& i, int argc, char** argv,
             if (!name.empty()) name += ' ';
             name += argv[i];
         }
+        name.erase(0, name.find_first_not_of(' '));
         if (!name.empty()) options.files.push_back(name);
         return true;
     }
     default: options.invalid = true; return true;
     }
+}
+
+// A bare file name may come in double quotes, as a launcher writes a name with blanks:
+// the closing quote ends it when only blanks follow; a quote with more text behind it,
+// or none at all, stays part of the name.
+std::string bareFileName(std::string_view arg) {
+    if (!arg.empty() && arg.front() == '"') {
+        arg.remove_prefix(1);
+        const std::size_t last = arg.find_last_not_of(' ');
+        if (last != std::string_view::npos && arg[last] == '"') arg = arg.substr(0, last);
+    }
+    return std::string(arg);
 }
 
 } // namespace
@@ -119,7 +133,7 @@ ProgramOptions parseProgramOptions(int argc, char** argv) {
             std::string_view count = i + 1 < argc ? argv[++i] : "";
             readSegmentLimit(count, std::string(arg) + " " + std::string(count), options);
         } else if (!parseLetterOption(arg, i, argc, argv, options)) {
-            options.files.emplace_back(arg);
+            options.files.push_back(bareFileName(arg));
         }
     }
     return options;

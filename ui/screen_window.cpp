@@ -55,15 +55,15 @@ QImage pictureImage(const graphics::Picture& picture) {
                   picture.height(), picture.width() * 4, QImage::Format_RGB32);
 }
 
-// The box and the Halt wait until painting is over: a modal box inside a paint event
-// would paint the window again from within its own paint.
+// The box waits until painting is over: a modal box inside a paint event would paint
+// the window again from within its own paint. The turtle is a shape turtle again by
+// then, and the program goes on.
 void reportTurtleWithoutPicture(int n) {
     QTimer::singleShot(0, [n] {
         std::string text = localise("Turtle %d has no picture, will Halt");
         if (const auto at = text.find("%d"); at != std::string::npos)
             text = text.substr(0, at) + std::to_string(n) + text.substr(at + 2);
         host().showMessageBox(localise("Error"), text);
-        host().requestHalt();
     });
 }
 

@@ -43,9 +43,10 @@ TSizeDialog::TSizeDialog(QWidget* parent, int penWidth, int penHeight, Commander
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setupLayout();
-    const int width = std::clamp(penWidth, kMinimumWidth, kMaximumWidth);
+    // The bar shows the nearest width it can; the sample keeps the pen's own, so that OK
+    // untouched sets the pen as it was.
+    bar_->setValue(std::clamp(penWidth, kMinimumWidth, kMaximumWidth));
     sample_->setPenSize(penWidth, penHeight);
-    bar_->setValue(width);
 }
 
 void TSizeDialog::setupLayout() {

@@ -136,17 +136,17 @@ int answerInformationRequest(const ProgramOptions& options) {
 bool StartupSteps::runRemaining() {
     while (next_ != Step::Done) {
         switch (next_) {
+        case Step::Perspective:
+            next_ = Step::Script;
+            if (options_.perspectiveAtStart) runTopLevelLine("perspective");
+            break;
         case Step::Script: {
-            next_ = Step::Perspective;
+            next_ = Step::Files;
             std::filesystem::path script = programDirectory() / "startup.logoscript";
             if (!quietWhenMissing_ || std::filesystem::exists(script))
                 loadFileByPath(script.string());
             break;
         }
-        case Step::Perspective:
-            next_ = Step::Files;
-            if (options_.perspectiveAtStart) runTopLevelLine("perspective");
-            break;
         case Step::Files:
             if (nextFile_ >= options_.files.size()) {
                 next_ = Step::Done;

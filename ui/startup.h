@@ -51,10 +51,11 @@ class StartupSteps {
     bool done() const { return next_ == Step::Done; }
 
   private:
-    enum class Step { Script, Perspective, Files, Done };
+    // Perspective mode first, so that the start-up script already draws in it.
+    enum class Step { Perspective, Script, Files, Done };
     const ProgramOptions& options_;
     bool quietWhenMissing_;
-    Step next_ = Step::Script;
+    Step next_ = Step::Perspective;
     std::size_t nextFile_ = 0;
 };
 

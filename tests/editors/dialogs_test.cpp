@@ -103,6 +103,12 @@ class DialogsTest : public QObject {
         dialog->bar()->setValue(5);
         click(dialog, "ok");
         QCOMPARE(ran, (std::vector<std::string>{"SETPENSIZE 16", "SETPENSIZE 5"}));
+        // A pen wider than the bar goes is kept when OK is pressed untouched.
+        auto* wide = new TSizeDialog(nullptr, 40, 40, recorder());
+        wide->show();
+        QCOMPARE(wide->bar()->value(), 32);
+        click(wide, "ok");
+        QCOMPARE(ran.back(), std::string("SETPENSIZE 40"));
     }
 
     void activeAreaResetShowsTheWholeSurface() {
@@ -131,7 +137,7 @@ class DialogsTest : public QObject {
                 static_cast<QMessageBox*>(box)->accept();
                 whenModal([&](QWidget* again) {
                     QCOMPARE(again->findChild<QLineEdit*>("xlow")->text(), QString("600"));
-                    type(again, "-100", "0"); // no steps per inch
+                    type(again, "-100", "few"); // not a number
                     whenModal([&](QWidget* secondBox) {
                         ++badInputs;
                         static_cast<QMessageBox*>(secondBox)->accept();

@@ -3,6 +3,7 @@
 #include "core/interpreter.h"
 #include "core/run_state.h"
 #include "graphics/active_area.h"
+#include "graphics/label_font.h"
 #include "graphics/turtle_world.h"
 #include "ui/action_registry.h"
 #include "ui/color_dialog.h"
@@ -19,8 +20,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -119,11 +122,79 @@ class FrameDialogsTest : public QObject {
         const StoredActiveArea stored = readActiveArea(UserSettings::forUser(), 1000, 1000);
         QCOMPARE(stored.xLow, -100);
         QCOMPARE(stored.stepsPerInch, 40);
+        // A scale of 0 or less is taken, as one step per inch.
+        QTimer::singleShot(50, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            modal->findChild<QLineEdit*>("steps")->setText("-3");
+            click(modal, "ok");
+        });
+        frame().actions().trigger(Command::BitmapActiveArea);
+        QCOMPARE(graphics::activeArea().stepsPerInch, 1);
+        QCOMPARE(readActiveArea(UserSettings::forUser(), 1000, 1000).stepsPerInch, 1);
         // The stored area would be every later frame's: the whole surface again.
         const graphics::Surface& surface = graphics::turtleWorld().surface();
         writeActiveArea(UserSettings::forUser(),
                         defaultActiveArea(surface.width(), surface.height()));
         graphics::resetActiveArea();
+    }
+
+    // The chosen font goes in as typed: the face in brackets, then twelve numbers.
+    void labelFontRunsSetlabelfontWithTheChosenFont() {
+        QTimer::singleShot(50, [] {
+            auto* chooser = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            QFont chosen("Liberation Sans", 15);
+            chosen.setBold(true);
+            chooser->setCurrentFont(chosen);
+            chooser->accept();
+        });
+        frame().actions().trigger(Command::SetLabelFont);
+        const QString line = "SETLABELFONT [[Liberation Sans] -20 0 0 700 0 0 0 0 0 0 0 0]";
+        QVERIFY2(history().contains(line), qPrintable(history()));
+        QCOMPARE(QString::fromStdString(graphics::labelFont().face), QString("Liberation Sans"));
+        QCOMPARE(graphics::labelFont().weight, 700);
+        QTimer::singleShot(50, [] { QApplication::activeModalWidget()->close(); });
+        frame().actions().trigger(Command::SetLabelFont); // cancelled: nothing runs
+        QCOMPARE(history().count("SETLABELFONT"), 1);
+        runTopLevelLine("setlabelfont [[Arial] 24 0 0 400 0 0 0 0 0 0 0 0]");
+    }
+
+    // Stored, used by the input line and the history, and by the next commander.
+    void commanderFontIsChosenStoredAndUsed() {
+        const LogicalFont before = UserSettings::forUser().readFont("CommanderFont");
+        QCOMPARE(before.faceName, QString("Courier"));
+        QCOMPARE(frame().commander()->input()->font().pixelSize(), 13);
+        QTimer::singleShot(50, [] {
+            auto* chooser = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            chooser->setCurrentFont(QFont("Liberation Mono", 12));
+            chooser->accept();
+        });
+        frame().actions().trigger(Command::SetCommanderFont);
+        const LogicalFont stored = UserSettings::forUser().readFont("CommanderFont");
+        QCOMPARE(stored.faceName, QString("Liberation Mono"));
+        QCOMPARE(stored.height, -16);
+        QCOMPARE(stored.weight, 400);
+        CommanderWindow& commander = *frame().commander();
+        QCOMPARE(commander.input()->font().family(), QString("Liberation Mono"));
+        QCOMPARE(commander.history()->font().pixelSize(), 16);
+        QVERIFY(commander.input()->height() >= QFontMetrics(commander.input()->font()).height());
+        runTopLevelLine("textscreen");
+        QTRY_COMPARE(frame().commander()->input()->font().family(), QString("Liberation Mono"));
+        runTopLevelLine("splitscreen");
+        UserSettings::forUser().writeFont("CommanderFont", before);
+    }
+
+    void printerSetupWorksOnThePrinterThatPrints() {
+        QTimer::singleShot(50, [this] {
+            auto* setup = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+            QVERIFY(setup);
+            QCOMPARE(setup->printer(), &frame().dialogs().printer());
+            setup->reject();
+        });
+        QVERIFY(frame().actions().action(Command::BitmapPrinterSetup)->isEnabled());
+        frame().actions().trigger(Command::BitmapPrinterSetup);
     }
 
     void statusWindowFollowsWhatTheLinesChange() {
@@ -151,9 +222,13 @@ class FrameDialogsTest : public QObject {
         QCOMPARE(value("vectors"), QString("12"));
         commander.executeLine("rt 1");
         QCOMPARE(value("vectors"), QString("0"));
+        status->move(120, 140);
         commander.executeLine("nostatus");
         QTRY_VERIFY(status.isNull());
         QVERIFY(!frame().statusWindow());
+        commander.executeLine("status"); // where it was
+        QCOMPARE(frame().statusWindow()->pos(), QPoint(120, 140));
+        commander.executeLine("nostatus");
         runTopLevelLine("st");
     }
 

@@ -236,6 +236,68 @@ TEST_F(BmpFileTest, ReadsThirtyTwoBitsAndShortColourTables) {
     EXPECT_EQ(decodeBmp(shortTable).status.error, BmpError::Malformed);
 }
 
+// A 3 x 2 file of the given depth and compression whose table is black, red, green and
+// blue (16 entries at 4 bits), followed by data.
+std::vector<std::uint8_t> runsFile(int bits, int compression, std::vector<std::uint8_t> data) {
+    std::vector<std::uint8_t> b = *encodeBmp(colouredPicture(3, 2), {0, 0, 3, 2}, bits);
+    const std::size_t table = std::size_t{4} << bits;
+    b.resize(54 + table);
+    std::fill(b.begin() + 54, b.end(), 0);
+    b[54 + 4 + 2] = 255; // red
+    b[54 + 8 + 1] = 255; // green
+    b[54 + 12] = 255;    // blue
+    b[30] = std::uint8_t(compression);
+    b[34] = std::uint8_t(data.size()), b[35] = 0, b[36] = 0, b[37] = 0;
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+TEST_F(BmpFileTest, ReadsRunsOfEightAndFourBitIndices) {
+    const Pixel red = pixelFromRgb({255, 0, 0});
+    const Pixel green = pixelFromRgb({0, 255, 0});
+    const Pixel blue = pixelFromRgb({0, 0, 255});
+    struct Case {
+        const char* what;
+        int bits;
+        int compression;
+        std::vector<std::uint8_t> data;
+        std::vector<Pixel> top, bottom;
+    };
+    const Case cases[] = {
+        // Bottom row as 3 indices as they stand (padded), then a run of 3 on the top row.
+        {"8 bits",
+         8,
+         1,
+         {0, 3, 1, 2, 3, 0, 0, 0, 3, 2, 0, 1},
+         {green, green, green},
+         {red, green, blue}},
+        // A run taking turns between two indices, then 3 indices in two bytes.
+        {"4 bits",
+         4,
+         2,
+         {3, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1},
+         {blue, red, green},
+         {red, green, red}},
+        // A move right and up skips pixels, which keep entry 0; a run beyond the row
+        // and data that stop early are cut.
+        {"moves", 8, 1, {0, 2, 1, 1, 5, 3}, {kBlack, blue, blue}, {kBlack, kBlack, kBlack}},
+    };
+    for (const Case& c : cases) {
+        const BmpReadResult read = decodeBmp(runsFile(c.bits, c.compression, c.data));
+        ASSERT_TRUE(read.status.ok()) << c.what << ": " << read.status.detail;
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(read.picture->row(0)[x], c.top[std::size_t(x)]) << c.what << " top " << x;
+            EXPECT_EQ(read.picture->row(1)[x], c.bottom[std::size_t(x)])
+                << c.what << " bottom " << x;
+        }
+    }
+    // Runs are only for 8 and 4 bits, and never top-down.
+    EXPECT_EQ(decodeBmp(runsFile(4, 1, {0, 1})).status.error, BmpError::Unsupported);
+    std::vector<std::uint8_t> topDown = runsFile(8, 1, {0, 1});
+    topDown[22] = 0xFE, topDown[23] = 0xFF, topDown[24] = 0xFF, topDown[25] = 0xFF;
+    EXPECT_EQ(decodeBmp(topDown).status.error, BmpError::Malformed);
+}
+
 TEST_F(BmpFileTest, ReadsTheSizeFromTheHeadersAlone) {
     const auto path = dir_ / "size.bmp";
     ASSERT_TRUE(writeBmp(colouredPicture(7, 3), path).ok());

@@ -9,6 +9,7 @@
 #include "ui/commander_window.h"
 #include "ui/desktop_host.h"
 #include "ui/desktop_program.h"
+#include "ui/file_editor_window.h"
 #include "ui/main_frame.h"
 #include "ui/save_before_exit_dialog.h"
 #include "ui/screen_window.h"
@@ -24,6 +25,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -221,6 +224,27 @@ class DesktopTest : public QObject {
         QTest::keyClick(commander().input(), Qt::Key_Up);
         QCOMPARE(commander().input()->text(), QString("last"));
         QVERIFY(commander().history()->hasFocus());
+        // Moving copies the caret's line; a letter typed in the history goes to the input.
+        QTest::keyClick(commander().history(), Qt::Key_Up);
+        QCOMPARE(commander().input()->text(), QString("print \"last"));
+        QTest::keyClick(commander().history(), Qt::Key_Z);
+        QCOMPARE(commander().input()->text(), QString("print \"lastz"));
+        QVERIFY(commander().input()->hasFocus());
+        // Down with the caret at the very end goes back to the input line.
+        commander().history()->setFocus();
+        commander().history()->moveCursor(QTextCursor::End);
+        QTest::keyClick(commander().history(), Qt::Key_Down);
+        QVERIFY(commander().input()->hasFocus());
+    }
+
+    // A double click runs the line again and echoes it at the end of the history.
+    void aDoubleClickedHistoryLineRunsAgain() {
+        type("print \"again");
+        QPlainTextEdit* text = commander().history();
+        const QPoint first = text->cursorRect(QTextCursor(text->document())).center();
+        QTest::mouseDClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+        QCOMPARE(history(), QString("print \"again\nagain\nprint \"again\nagain"));
+        QVERIFY(commander().input()->text().isEmpty());
     }
 
     void theHistoryDropsItsOldestTextAtItsLimit() {
@@ -231,6 +255,33 @@ class DesktopTest : public QObject {
         QVERIFY(text.size() < CommanderWindow::kHistoryLimit);
         QVERIFY(text.endsWith(line + "99"));
         QVERIFY(!text.contains(line + "0\n"));
+    }
+
+    // Every menu and item in order, with its text; a rule is "-". All are enabled.
+    void theMenusHoldTheirItemsInOrderAndAllAreEnabled() {
+        const QStringList expected[] = {
+            {"&File", "&New\t(erase workspace)", "&Load...\t(merge into workspace)",
+             "&Open...\t(replace workspace)", "&Save", "Save &As...", "-", "&Edit...", "E&rase...",
+             "-", "E&xit"},
+            {"&Bitmap", "&New", "&Load...", "&Save", "Save &As...", "-", "&Print...",
+             "Print Pre&view...", "P&rinter Setup...", "-", "A&ctive Area..."},
+            {"&Set", "Pen Si&ze...", "-", "&Label Font...", "&Commander Font...", "-",
+             "&Pen Color...", "F&lood Color...", "&Screen Color..."},
+            {"&Zoom", "&In", "&Out", "&Normal"},
+            {"&Help", "&Index", "LANGUAGE to English", "English to LANGUAGE", "-", "&Tutorial",
+             "&Demo", "&Examples", "&Release Notes", "-", "&About Kestrel...",
+             "About This &Build..."},
+        };
+        const QList<QAction*> menus = frame().menuBar()->actions();
+        QCOMPARE(menus.size(), qsizetype(std::size(expected)));
+        for (qsizetype m = 0; m < menus.size(); ++m) {
+            QStringList shown{menus[m]->text()};
+            for (QAction* item : menus[m]->menu()->actions()) {
+                shown << (item->isSeparator() ? QString("-") : item->text());
+                QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+            }
+            QCOMPARE(shown, expected[m]);
+        }
     }
 
     void zoomInTwiceGivesFourAndNormalGivesOne() {
@@ -355,6 +406,26 @@ class DesktopTest : public QObject {
         QVERIFY(saved.readAll().contains("to kept"));
     }
 
+    // The edit session comes to the top with its question; Cancel keeps everything open.
+    void closingWithAnEditSessionShowsItAndAsks() {
+        runTopLevelLine("define \"sq [[] [fd 10]] edit \"sq");
+        QCOMPARE(TMyFileWindow::openEditors().size(), std::size_t(1));
+        QPointer<TMyFileWindow> editor = TMyFileWindow::openEditors().front();
+        editor->showMinimized();
+        QString asked;
+        bool minimisedWhenAsked = true;
+        answerNext<QMessageBox>([&](QWidget* dialog) {
+            asked = dialog->windowTitle();
+            minimisedWhenAsked = editor->isMinimized();
+            pressButton(dialog, QMessageBox::Cancel);
+        });
+        QVERIFY(!frame().close());
+        QCOMPARE(asked, QString("An Edit session is running"));
+        QVERIFY(!minimisedWhenAsked);
+        QVERIFY(editor && frame().isVisible());
+        TMyFileWindow::destroyAll();
+    }
+
     void closingWhileRunningOffersToHaltAndStaysOpen() {
         bool stayedOpen = false;
         QTimer::singleShot(100, &frame(), [&] {
@@ -404,6 +475,34 @@ class DesktopTest : public QObject {
         frame().dockCommander();
         QVERIFY(frame().commanderDocked());
         QVERIFY(history().endsWith("kept"));
+    }
+
+    // Frame to commander, floating commander to the edit session, editor to the frame.
+    void ctrlTabCyclesTheFrameTheCommanderAndTheEditor() {
+        frame().floatCommander();
+        const auto cycleFrom = [this](QWidget* window) {
+            window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), window);
+            frame().actions().trigger(Command::CycleFocus);
+        };
+        cycleFrom(&frame());
+        QTRY_COMPARE(QApplication::activeWindow(), &commander());
+        QVERIFY(commander().input()->hasFocus());
+        cycleFrom(&commander()); // no editor: the frame
+        QTRY_COMPARE(QApplication::activeWindow(), &frame());
+        runTopLevelLine("define \"sq [[] [fd 10]] edit \"sq");
+        QCOMPARE(TMyFileWindow::openEditors().size(), std::size_t(1));
+        TMyFileWindow* editor = TMyFileWindow::openEditors().front();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        cycleFrom(&commander());
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+        cycleFrom(editor);
+        QTRY_COMPARE(QApplication::activeWindow(), &frame());
+        editor->showMinimized();
+        cycleFrom(&commander()); // a minimised editor is passed over
+        QTRY_COMPARE(QApplication::activeWindow(), &frame());
+        TMyFileWindow::destroyAll();
+        frame().dockCommander();
     }
 
     void byeClosesThroughTheExitCheck() {
