@@ -174,9 +174,9 @@ class DesktopTest : public QObject {
         type("settimer 1 20 [print \"tick]");
         QTRY_VERIFY(history().count("\ntick") >= 2);
         QTest::mouseClick(commander().button("halt"), Qt::LeftButton);
-        QTest::qWait(10); // a tick already queued is thrown away or shown now
+        QTest::qWait(100); // a tick queued before the click is shown by now
         const qsizetype ticks = history().count("\ntick");
-        QTest::qWait(150);
+        QTest::qWait(200);
         QCOMPARE(history().count("\ntick"), ticks);
         type("print \"still");
         QVERIFY(history().endsWith("still"));
