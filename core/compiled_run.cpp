@@ -183,6 +183,10 @@ bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
         return true;
     }
     case IntegerOperand::Operation: return nestedOperationValue(code, o, out, calls);
+    case IntegerOperand::RepCount:
+        out = r.repeatCount;
+        ++calls;
+        return true;
     }
     return false;
 }
@@ -705,15 +709,44 @@ Handover Executor::run() {
             if (!popFrame(gUnbound)) return unwind();
             reload();
             break;
+        case Op::MakeInteger: std::abort(); // only in pass code, which runPass runs
         }
     }
 }
 
 } // namespace
 
+void runPass(const Code& code) {
+    const NodeRef* k = code.constants.data();
+    for (const Instruction* ip = code.instructions.data();; ++ip) {
+        switch (ip->op) {
+        case Op::MakeInteger: {
+            // What `make`'s shortcut does with the answer the simple-call path would
+            // compute; whatever that path would not take, it takes from the start.
+            const NodeRef name = k[ip->b];
+            std::uint32_t calls = 0;
+            std::int32_t value = 0;
+            if (!gFlags.closing && !hasFlag(name, VariableTraced) &&
+                operationAnswer(code, code.operations[std::size_t(ip->c)], value, calls) ==
+                    IntegerAnswer::Integer) [[likely]] {
+                r.callCount += calls + 1;
+                setValue(name, makeInteger(value));
+                continue;
+            }
+            eval::runSimpleInstruction(k[ip->a], false);
+            break;
+        }
+        case Op::Statement: eval::runSimpleInstruction(k[ip->a], false); break;
+        default: return;
+        }
+        if (r.stopState != StopState::Running) return;
+    }
+}
+
 void releaseCodeWhenIdle() {
     static NodeRef sweptGeneration = kNil;
-    if (frames.size() != 0 || sweptGeneration == gTreeGeneration) return;
+    if (frames.size() != 0) return;
+    if (sweptGeneration == gTreeGeneration) return sweepPassCode(PassSweep::WhenGrown);
     sweepRetiredCode();
     sweptGeneration = gTreeGeneration;
 }

@@ -53,6 +53,9 @@ Handover resume(NodeRef value, Request& request);
 // Frees code of earlier generations when no compiled frame is live; called as a run of
 // the dispatcher ends, so that a redefined or erased body's trees go with it.
 void releaseCodeWhenIdle();
+// Runs one pass of a loop body's pass code (passCodeOf); it ends early when the run
+// stops being in the running state.
+void runPass(const Code& code);
 
 void initCompiledRun();
 

@@ -12,7 +12,8 @@ namespace kestrel::compiled {
 
 namespace {
 
-std::uint32_t indexOutput = ~0u, indexOp = ~0u, indexStop = ~0u;
+std::uint32_t indexOutput = ~0u, indexOp = ~0u, indexStop = ~0u, indexMake = ~0u,
+              indexRepcount = ~0u;
 
 // The integer shortcuts computed in place, by the function each primitive registered.
 struct InlinedShortcut {
@@ -45,6 +46,10 @@ std::unordered_map<NodeRef, Code*> codeByData;
 // Counted references a code object holds beyond its body's data: the trees of its
 // literal branch lists, which a new generation may take off their lists.
 std::unordered_map<const Code*, std::vector<NodeRef>> heldTrees;
+
+// Pass code of loop bodies by their tree data, and how many runs of it are live.
+std::unordered_map<NodeRef, Code*> passCodeByData;
+int passCodeRuns = 0;
 
 // Code replaced by a newer compilation of the same body, freed with the stale code.
 std::vector<Code*> replacedCode;
@@ -248,7 +253,46 @@ class Compiler {
         return true;
     }
 
+  public:
+    // The instructions of a loop body of simple calls.
+    void passes(NodeRef expressions) {
+        for (NodeRef p = expressions; p; p = rest(p)) {
+            NodeRef e = first(p);
+            IntegerOperation op;
+            if (NodeRef name = integerMakeName(e);
+                name && integerOperation(first(rest(rest(e))), op, 0)) {
+                code_.operations.push_back(op);
+                emit({Op::MakeInteger, constant(e), constant(name),
+                      int(code_.operations.size() - 1)});
+            } else {
+                emit({Op::Statement, constant(e)});
+            }
+        }
+        emit({Op::Stop});
+    }
+
+  private:
+    // The variable of `make "name <integer arithmetic>` whose value input the simple-call
+    // path would compute as plain arithmetic; null for any other call.
+    static NodeRef integerMakeName(NodeRef e) {
+        if (!isSimpleCall(e) || primitiveIndex(third(e)) != indexMake) return kNil;
+        NodeRef args = rest(e);
+        if (!args || !rest(args) || rest(rest(args))) return kNil;
+        NodeRef name = first(args), value = first(rest(args));
+        if (nodeType(name) != QuotedWord || nodeType(first(name)) != CaseWord) return kNil;
+        if (!isIntegerPairCall(value) || updateShortcut(primitiveIndex(third(value)))) return kNil;
+        return first(name);
+    }
+
+    static bool isRepcountCall(NodeRef e) {
+        return isSimpleCall(e) && !rest(e) && primitiveIndex(third(e)) == indexRepcount;
+    }
+
     bool integerOperand(NodeRef e, IntegerOperand& out, int depth) {
+        if (isRepcountCall(e)) {
+            out = {IntegerOperand::RepCount, 0, kNil};
+            return true;
+        }
         if (nodeType(e) == Integer) {
             out = {IntegerOperand::Constant, integerValue(e), kNil};
             return true;
@@ -377,6 +421,8 @@ void initCompiler() {
         if (name == "output") indexOutput = i;
         if (name == "op") indexOp = i;
         if (name == "stop") indexStop = i;
+        if (name == "make") indexMake = i;
+        if (name == "repcount") indexRepcount = i;
         for (InlinedShortcut& s : inlinedShortcuts)
             if (name == s.primitive) s.function = integerPairFunction(i);
     }
@@ -402,6 +448,29 @@ Code* codeOf(NodeRef record) {
     return slot->compiled ? slot : nullptr;
 }
 
+Code* passCodeOf(NodeRef tree) {
+    NodeRef data = third(tree);
+    if (first(data) != gTreeGeneration) return nullptr;
+    Code*& slot = passCodeByData[data];
+    if (slot) return slot;
+    slot = new Code;
+    slot->data = data;
+    addRef(data);
+    slot->generation = gTreeGeneration;
+    std::vector<NodeRef> held;
+    Compiler(*slot, held).passes(rest(data));
+    slot->compiled = true;
+    return slot;
+}
+
+PassCodeInUse::PassCodeInUse() {
+    ++passCodeRuns;
+}
+
+PassCodeInUse::~PassCodeInUse() {
+    --passCodeRuns;
+}
+
 void sweepRetiredCode() {
     // A call site may still cache replaced code of the current generation; its
     // generation check keeps it from code of an earlier one.
@@ -421,12 +490,34 @@ void sweepRetiredCode() {
         freeCode(it->second);
         it = codeByData.erase(it);
     }
+    sweepPassCode(PassSweep::Now);
+}
+
+void sweepPassCode(PassSweep when) {
+    // Between runs, swept when the table has doubled since the last sweep, so that the
+    // cost per run stays constant however many loop bodies live.
+    static std::size_t sizeAfterSweep = 0;
+    if (passCodeRuns > 0) return;
+    if (when == PassSweep::WhenGrown && passCodeByData.size() <= 2 * sizeAfterSweep) return;
+    for (auto it = passCodeByData.begin(); it != passCodeByData.end();) {
+        // Only the code holds the tree data: the list it was built for is gone.
+        if (it->second->current() && node(it->first).refCount > 1) {
+            ++it;
+            continue;
+        }
+        freeCode(it->second);
+        it = passCodeByData.erase(it);
+    }
+    sizeAfterSweep = passCodeByData.size();
 }
 
 void forgetAllCode() {
     for (auto& [data, code] : codeByData)
         delete code;
     codeByData.clear();
+    for (auto& [data, code] : passCodeByData)
+        delete code;
+    passCodeByData.clear();
     heldTrees.clear();
     for (Code* code : replacedCode)
         delete code;

@@ -44,6 +44,8 @@ enum class Op : std::uint8_t {
     LastStatement, // a = simple call in tail position: its value ends the body
     Output,        // a = the `output` word: the value on top ends the body
     Stop,          // the body ends without a value
+    MakeInteger,   // a = `make` call, b = the variable's case word, c = integer operation:
+                   // the variable gets its answer, else the call runs as a simple call
 };
 
 struct Instruction {
@@ -51,9 +53,10 @@ struct Instruction {
     std::int32_t a = 0, b = 0, c = 0, d = 0;
 };
 
-// An operand of integer arithmetic: an integer, a variable, or another operation.
+// An operand of integer arithmetic: an integer, a variable, another operation, or the
+// count of the innermost loop's passes (`repcount`).
 struct IntegerOperand {
-    enum Kind : std::uint8_t { Constant, Variable, Operation } kind = Constant;
+    enum Kind : std::uint8_t { Constant, Variable, Operation, RepCount } kind = Constant;
     std::int32_t value = 0; // the constant, or the operation's index
     NodeRef variable = kNil;
 };
@@ -118,8 +121,20 @@ constexpr int kMaxCompiledInputs = 4;
 // use (and again once a branch list it ran as trees has its tree); null when the body
 // does not compile.
 Code* codeOf(NodeRef record);
+// The code of a loop body's passes, for a body tree of simple calls only: `make` of an
+// integer expression runs without nodes, any other call as a simple call. Null when the
+// tree is not current. It stays valid while a pass runs (see PassCodeInUse).
+Code* passCodeOf(NodeRef tree);
+// Held while pass code runs, so that a sweep in a nested run leaves it alone.
+struct PassCodeInUse {
+    PassCodeInUse();
+    ~PassCodeInUse();
+};
 // Frees code of earlier generations; called when no compiled frame is live.
 void sweepRetiredCode();
+// Frees pass code whose loop body is gone or not current, unless pass code is running.
+enum class PassSweep : std::uint8_t { Now, WhenGrown };
+void sweepPassCode(PassSweep when);
 // Forgets all code without touching node memory (a new start of the interpreter).
 void forgetAllCode();
 void initCompiler();

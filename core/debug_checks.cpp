@@ -60,10 +60,17 @@ bool tooLargeToRepeat(NodeRef answer) {
     return length > kLongestRepeated || !textFits(2 * std::size_t(length) + 256);
 }
 
+// Under a cap on node memory, the full primitive's input list and its answer could run
+// out of nodes where the shortcut, which needs fewer, did not.
+bool nodesNearlyUsedUp() {
+    const std::size_t cap = std::size_t(segmentLimit()) * kNodesPerSegment;
+    return cap && nodeCounters().inUse + kNodesPerSegment > cap;
+}
+
 // A pending Halt or Pause would be taken by the full primitive's own stop checks.
 bool fullPrimitiveMayRun() {
-    return !gFlags.haltRequested && !gFlags.pauseRequested && !gFlags.closing &&
-           stopState() == StopState::Running;
+    return !nodesNearlyUsedUp() && !gFlags.haltRequested && !gFlags.pauseRequested &&
+           !gFlags.closing && stopState() == StopState::Running;
 }
 
 // The full primitive's answer for the inputs, held.

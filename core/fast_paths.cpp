@@ -1,5 +1,6 @@
 #include "core/fast_paths.h"
 
+#include "core/compiled_run.h"
 #include "core/debug_checks.h"
 #include "core/parser.h"
 #include "core/primitive_table.h"
@@ -475,11 +476,17 @@ bool runSimplePasses() {
     r.valueStatus = ValueStatus::LoopBody;
     set(r.missingOutputCallee, r.currentName);
     bool finished = true;
+    const compiled::PassCodeInUse inUse;
+    const compiled::Code* code = compiled::passCodeOf(tree);
     while (r.loopCount != 0) {
         ++r.repeatCount;
-        for (NodeRef p = rest(third(tree)); p; p = rest(p)) {
-            runSimpleInstruction(first(p), false);
-            if (r.stopState != StopState::Running) break;
+        if (code) {
+            compiled::runPass(*code);
+        } else {
+            for (NodeRef p = rest(third(tree)); p; p = rest(p)) {
+                runSimpleInstruction(first(p), false);
+                if (r.stopState != StopState::Running) break;
+            }
         }
         if (r.loopCount > 0) --r.loopCount;
         if (checkStop(true) || r.stopState != StopState::Running) break;

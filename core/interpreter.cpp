@@ -121,6 +121,7 @@ void runAsTopLevel(NodeRef word, Throws throws, bool& failed) {
     const bool passOut = throws == Throws::PassOut && stopState() == StopState::Throwing;
     failed = passOut || settleTopLevel();
     dropRef(line);
+    compiled::sweepPassCode(compiled::PassSweep::Now); // the line's loop bodies may be gone
     setEvaluatorCurrentLine(savedLine);
     setCurrentProcedureName(savedProcedure);
     dropRef(savedLine);
