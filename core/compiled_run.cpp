@@ -159,6 +159,16 @@ bool operandValue(const Code& code, const IntegerOperand& o, std::int32_t& out,
         answer =
             __builtin_sub_overflow(a, b, &out) ? IntegerAnswer::Declined : IntegerAnswer::Integer;
         break;
+    case IntegerOperation::Multiply:
+        // The integer range is symmetric: the most negative machine integer is not in it.
+        answer = __builtin_mul_overflow(a, b, &out) || out == INT32_MIN ? IntegerAnswer::Declined
+                                                                        : IntegerAnswer::Integer;
+        break;
+    case IntegerOperation::Remainder:
+        if (b == 0) return IntegerAnswer::Declined; // the full primitive reports it
+        out = b == -1 ? 0 : a % b;
+        answer = IntegerAnswer::Integer;
+        break;
     case IntegerOperation::Less: answer = truth(a < b); break;
     case IntegerOperation::Greater: answer = truth(a > b); break;
     case IntegerOperation::Equal: answer = truth(a == b); break;
@@ -716,6 +726,86 @@ Handover Executor::run() {
 
 } // namespace
 
+namespace {
+
+// The answer of the operations first…last, each operand an integer, a variable, repcount
+// or an earlier one's answer, computed in order without recursion. False when any of
+// them declines or answers a truth value; nothing has changed then.
+[[gnu::always_inline]] inline bool flatOperationAnswer(const Code& code, int firstIndex,
+                                                       int lastIndex, std::int32_t& out,
+                                                       std::uint32_t& calls) {
+    std::int32_t answers[kMaxPassOperations];
+    const IntegerOperation* ops = code.operations.data();
+    const auto operand = [&](const IntegerOperand& o, std::int32_t& v) {
+        switch (o.kind) {
+        case IntegerOperand::Constant: v = o.value; return true;
+        case IntegerOperand::Variable: {
+            const NodeRef value = valueOf(o.variable);
+            if (nodeType(value) != Integer) return false;
+            v = integerValue(value);
+            return true;
+        }
+        case IntegerOperand::Operation: v = answers[o.value - firstIndex]; return true;
+        case IntegerOperand::RepCount:
+            v = r.repeatCount;
+            ++calls;
+            return true;
+        }
+        return false;
+    };
+    for (int i = firstIndex; i <= lastIndex; ++i) {
+        const IntegerOperation& op = ops[i];
+        std::int32_t a = 0, b = 0, answer = 0;
+        if (!operand(op.left, a) || !operand(op.right, b)) return false;
+        IntegerAnswer kind;
+        switch (op.inlined) {
+        case IntegerOperation::Add:
+            kind = __builtin_add_overflow(a, b, &answer) ? IntegerAnswer::Declined
+                                                         : IntegerAnswer::Integer;
+            break;
+        case IntegerOperation::Subtract:
+            kind = __builtin_sub_overflow(a, b, &answer) ? IntegerAnswer::Declined
+                                                         : IntegerAnswer::Integer;
+            break;
+        case IntegerOperation::Multiply:
+            kind = __builtin_mul_overflow(a, b, &answer) || answer == INT32_MIN
+                       ? IntegerAnswer::Declined
+                       : IntegerAnswer::Integer;
+            break;
+        case IntegerOperation::Remainder:
+            if (b == 0) return false;
+            answer = b == -1 ? 0 : a % b;
+            kind = IntegerAnswer::Integer;
+            break;
+        default: kind = integerPairFunction(op.primitive)(a, b, answer); break;
+        }
+        checkIntegerAnswer(op.primitive, a, b, kind, answer);
+        if (kind != IntegerAnswer::Integer) return false;
+        ++calls;
+        answers[i - firstIndex] = answer;
+    }
+    out = answers[lastIndex - firstIndex];
+    return true;
+}
+
+// Gives a variable an integer value. A value node of a large integer that only the
+// variable holds (counted references are the only ones that outlive an instruction) is
+// overwritten in place, which spares a node's release and allocation per pass.
+inline void assignInteger(NodeRef name, std::int32_t value) {
+    const NodeRef cell = third(name);
+    const NodeRef old = first(cell);
+    if (value < detail::kSmallIntegerMin || value > detail::kSmallIntegerMax) {
+        Node& n = node(old);
+        if (n.type == Integer && n.refCount == 1) {
+            n.first = std::uint32_t(value);
+            return;
+        }
+    }
+    setFirst(cell, makeInteger(value));
+}
+
+} // namespace
+
 void runPass(const Code& code) {
     const NodeRef* k = code.constants.data();
     for (const Instruction* ip = code.instructions.data();; ++ip) {
@@ -726,11 +816,10 @@ void runPass(const Code& code) {
             const NodeRef name = k[ip->b];
             std::uint32_t calls = 0;
             std::int32_t value = 0;
-            if (!gFlags.closing && !hasFlag(name, VariableTraced) &&
-                operationAnswer(code, code.operations[std::size_t(ip->c)], value, calls) ==
-                    IntegerAnswer::Integer) [[likely]] {
+            if (!gFlags.closing && flatOperationAnswer(code, ip->d, ip->c, value, calls) &&
+                (gFlagCounts.variablesTraced == 0 || !hasFlag(name, VariableTraced))) [[likely]] {
                 r.callCount += calls + 1;
-                setValue(name, makeInteger(value));
+                assignInteger(name, value);
                 continue;
             }
             eval::runSimpleInstruction(k[ip->a], false);

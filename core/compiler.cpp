@@ -24,6 +24,8 @@ struct InlinedShortcut {
 InlinedShortcut inlinedShortcuts[] = {
     {"sum", IntegerOperation::Add},
     {"difference", IntegerOperation::Subtract},
+    {"product", IntegerOperation::Multiply},
+    {"remainder", IntegerOperation::Remainder},
     {"lessp", IntegerOperation::Less},
     {"greaterp", IntegerOperation::Greater},
     {"equalp", IntegerOperation::Equal},
@@ -259,11 +261,13 @@ class Compiler {
         for (NodeRef p = expressions; p; p = rest(p)) {
             NodeRef e = first(p);
             IntegerOperation op;
+            const int start = int(code_.operations.size());
             if (NodeRef name = integerMakeName(e);
-                name && integerOperation(first(rest(rest(e))), op, 0)) {
+                name && integerOperation(first(rest(rest(e))), op, 0) &&
+                int(code_.operations.size()) - start < kMaxPassOperations) {
                 code_.operations.push_back(op);
                 emit({Op::MakeInteger, constant(e), constant(name),
-                      int(code_.operations.size() - 1)});
+                      int(code_.operations.size() - 1), start});
             } else {
                 emit({Op::Statement, constant(e)});
             }

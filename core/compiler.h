@@ -44,8 +44,9 @@ enum class Op : std::uint8_t {
     LastStatement, // a = simple call in tail position: its value ends the body
     Output,        // a = the `output` word: the value on top ends the body
     Stop,          // the body ends without a value
-    MakeInteger,   // a = `make` call, b = the variable's case word, c = integer operation:
-                   // the variable gets its answer, else the call runs as a simple call
+    MakeInteger,   // a = `make` call, b = the variable's case word, c = integer operation,
+                   // d = its first nested operation (they are c's operands, in order, at
+                   // d…c): the variable gets its answer, else the call runs as a simple call
 };
 
 struct Instruction {
@@ -69,6 +70,8 @@ struct IntegerOperation {
         Call,
         Add,
         Subtract,
+        Multiply,
+        Remainder,
         Less,
         Greater,
         Equal,
@@ -116,6 +119,8 @@ struct Code {
 };
 
 constexpr int kMaxCompiledInputs = 4;
+// The most operations in one `make` of pass code, computed in a buffer of that size.
+constexpr int kMaxPassOperations = 32;
 
 // The code of a user procedure record whose body trees are current, compiling it on first
 // use (and again once a branch list it ran as trees has its tree); null when the body

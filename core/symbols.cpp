@@ -24,6 +24,7 @@ void setFlags(NodeRef w, std::int32_t flags) {
     count(ProcedureTraced, gFlagCounts.traced);
     count(ProcedureStepped, gFlagCounts.stepped);
     count(VariableStepped, gFlagCounts.variablesStepped);
+    count(VariableTraced, gFlagCounts.variablesTraced);
     count(ProcedureMacro, gFlagCounts.macros);
     node(cell).first = std::uint32_t(flags);
 }

@@ -87,6 +87,7 @@ struct FlagCounts {
     std::int32_t traced = 0;
     std::int32_t stepped = 0;
     std::int32_t variablesStepped = 0;
+    std::int32_t variablesTraced = 0;
     std::int32_t macros = 0;
 };
 extern FlagCounts gFlagCounts;
