@@ -8,13 +8,15 @@
 // leaves the body to the tree evaluator. A body is of one of two kinds: one that outputs
 // (its last instruction is `output`, it has no `stop`) and one of commands (no `output`),
 // and it is run compiled only when the caller expects what its kind gives; the other
-// cases run as trees.
+// cases run as trees. The body of a loop of simple calls has pass code of its own:
+// `make` of integer arithmetic as one instruction, every other call as a simple call.
 //
 // Invariants. A code object holds a counted reference to the body's tree data (the pair
 // of generation and expressions), so the trees, lines and expressions it names live as
 // long as it does; it is current exactly while that pair is the body's and of the current
 // tree generation. Code is found from the tree data through one table; retired code is
-// freed only when no compiled frame is live.
+// freed only when no compiled frame is live. Pass code is freed once only it holds its
+// tree data, never while pass code runs.
 #pragma once
 
 #include "core/node.h"
