@@ -456,15 +456,17 @@ Code* passCodeOf(NodeRef tree) {
     NodeRef data = third(tree);
     if (first(data) != gTreeGeneration) return nullptr;
     Code*& slot = passCodeByData[data];
-    if (slot) return slot;
+    if (slot) return slot->compiled ? slot : nullptr;
     slot = new Code;
     slot->data = data;
     addRef(data);
     slot->generation = gTreeGeneration;
     std::vector<NodeRef> held;
     Compiler(*slot, held).passes(rest(data));
-    slot->compiled = true;
-    return slot;
+    // A body of nothing but other calls runs as fast from its trees.
+    for (const Instruction& in : slot->instructions)
+        slot->compiled = slot->compiled || in.op == Op::MakeInteger;
+    return slot->compiled ? slot : nullptr;
 }
 
 PassCodeInUse::PassCodeInUse() {

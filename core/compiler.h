@@ -130,7 +130,8 @@ constexpr int kMaxPassOperations = 32;
 Code* codeOf(NodeRef record);
 // The code of a loop body's passes, for a body tree of simple calls only: `make` of an
 // integer expression runs without nodes, any other call as a simple call. Null when the
-// tree is not current. It stays valid while a pass runs (see PassCodeInUse).
+// tree is not current or the body has no such `make`. It stays valid while a pass runs (see
+// PassCodeInUse).
 Code* passCodeOf(NodeRef tree);
 // Held while pass code runs, so that a sweep in a nested run leaves it alone.
 struct PassCodeInUse {
