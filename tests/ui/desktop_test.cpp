@@ -157,13 +157,20 @@ class DesktopTest : public QObject {
         QVERIFY(history().endsWith("type \"a type \"b\nab"));
     }
 
+    void haltStopsARunningForever_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("turtle body") << "forever [fd 1 rt 1]";
+        QTest::newRow("integer make body") << "make \"n 0 forever [make \"n :n + repcount * 3]";
+    }
+
     void haltStopsARunningForever() {
+        QFETCH(QString, line);
         QElapsedTimer sinceClick;
         QTimer::singleShot(200, &frame(), [&] {
             sinceClick.start();
             QTest::mouseClick(commander().button("halt"), Qt::LeftButton);
         });
-        type("forever [fd 1 rt 1]");
+        type(line);
         const qint64 stopped = sinceClick.elapsed();
         QVERIFY(history().endsWith("Stopping..."));
         QCOMPARE(gFlags.logoBusyCount, 0);
