@@ -517,6 +517,13 @@ Handover Executor::run() {
         k = code->constants.data();
     };
     const auto save = [&] { f->pc = std::uint32_t(ip - code->instructions.data()); };
+    // The tree path for one input, which may run anything and so move the frames.
+    const auto pushSimpleSaved = [&](NodeRef e, std::int32_t consumer) {
+        save();
+        const bool ok = pushSimple(e, consumer);
+        reload();
+        return ok;
+    };
     reload();
     for (;;) {
         const Instruction& in = *ip++;
@@ -539,10 +546,7 @@ Handover Executor::run() {
         case Op::PushVar: {
             NodeRef v = valueOf(k[in.a]);
             if (v == gUnbound) [[unlikely]] {
-                save();
-                const bool ok = pushSimple(k[in.b], in.c);
-                reload();
-                if (!ok) return unwind();
+                if (!pushSimpleSaved(k[in.b], in.c)) return unwind();
                 break;
             }
             addRef(v);
@@ -550,13 +554,9 @@ Handover Executor::run() {
             break;
         }
         case Op::PushSimple:
-        case Op::PushRaw: {
-            save();
-            const bool ok = pushSimple(k[in.a], in.op == Op::PushRaw ? -1 : in.b);
-            reload();
-            if (!ok) return unwind();
+        case Op::PushRaw:
+            if (!pushSimpleSaved(k[in.a], in.op == Op::PushRaw ? -1 : in.b)) return unwind();
             break;
-        }
         case Op::Integer: {
             std::uint32_t calls = 0;
             std::int32_t value = 0;
@@ -565,10 +565,7 @@ Handover Executor::run() {
                     ? IntegerAnswer::Declined
                     : operationAnswer(*code, code->operations[std::size_t(in.a)], value, calls);
             if (answer == IntegerAnswer::Declined) [[unlikely]] {
-                save();
-                const bool ok = pushSimple(k[in.b], in.c);
-                reload();
-                if (!ok) return unwind();
+                if (!pushSimpleSaved(k[in.b], in.c)) return unwind();
                 break;
             }
             r.callCount += calls;

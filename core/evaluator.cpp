@@ -1098,6 +1098,15 @@ KESTREL_HOT void restoreAroundCompiledCall(Run& run) {
     run.stack.restore(r.remaining, r.currentName);
 }
 
+// The call compiled code asked for, applied by the general path to the inputs it built.
+KESTREL_HOT std::uint32_t applyHandedOver(compiled::Request& request) {
+    set(r.currentName, request.word);
+    set(r.inputs, request.inputs);
+    dropRef(request.inputs);
+    set(r.remaining, kNil);
+    return LabelApply;
+}
+
 // Takes over what compiled code hands back: a call it waits for (as an input is
 // collected), a tail call in place of the body, or the rest of a body to run as trees.
 std::uint32_t handOver(Run& run, compiled::Handover handover, compiled::Request& request) {
@@ -1111,11 +1120,7 @@ std::uint32_t handOver(Run& run, compiled::Handover handover, compiled::Request&
         r.valueStatus = ValueStatus::Required;
         if (request.consumer) setContext(request.consumer);
         set(r.missingOutputCallee, kNil);
-        set(r.currentName, request.word);
-        set(r.inputs, request.inputs);
-        dropRef(request.inputs);
-        set(r.remaining, kNil);
-        return LabelApply;
+        return applyHandedOver(request);
     case Handover::TailCall:
         r.tailFlag = 1;
         r.valueStatus = request.kind == compiled::Kind::Outputs ? ValueStatus::Required
@@ -1124,11 +1129,7 @@ std::uint32_t handOver(Run& run, compiled::Handover handover, compiled::Request&
             setContext(request.outputWord);
             set(r.missingOutputCallee, kNil);
         }
-        set(r.currentName, request.word);
-        set(r.inputs, request.inputs);
-        dropRef(request.inputs);
-        set(r.remaining, kNil);
-        return LabelApply;
+        return applyHandedOver(request);
     case Handover::Continue:
         r.valueStatus = request.kind == compiled::Kind::Outputs ? ValueStatus::BodyRequired
                                                                 : ValueStatus::Instructions;

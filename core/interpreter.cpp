@@ -28,7 +28,6 @@ void initInterpreter(const InterpreterOptions& options) {
 }
 
 void shutdownInterpreter() {
-    compiled::forgetAllCode(); // before the node memory its trees live in goes
     shutdownNodeMemory();
 }
 
