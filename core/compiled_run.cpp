@@ -517,13 +517,6 @@ Handover Executor::run() {
         k = code->constants.data();
     };
     const auto save = [&] { f->pc = std::uint32_t(ip - code->instructions.data()); };
-    // The tree path for one input, which may run anything and so move the frames.
-    const auto pushSimpleSaved = [&](NodeRef e, std::int32_t consumer) {
-        save();
-        const bool ok = pushSimple(e, consumer);
-        reload();
-        return ok;
-    };
     reload();
     for (;;) {
         const Instruction& in = *ip++;
@@ -546,7 +539,10 @@ Handover Executor::run() {
         case Op::PushVar: {
             NodeRef v = valueOf(k[in.a]);
             if (v == gUnbound) [[unlikely]] {
-                if (!pushSimpleSaved(k[in.b], in.c)) return unwind();
+                save();
+                const bool ok = pushSimple(k[in.b], in.c);
+                reload();
+                if (!ok) return unwind();
                 break;
             }
             addRef(v);
@@ -554,9 +550,13 @@ Handover Executor::run() {
             break;
         }
         case Op::PushSimple:
-        case Op::PushRaw:
-            if (!pushSimpleSaved(k[in.a], in.op == Op::PushRaw ? -1 : in.b)) return unwind();
+        case Op::PushRaw: {
+            save();
+            const bool ok = pushSimple(k[in.a], in.op == Op::PushRaw ? -1 : in.b);
+            reload();
+            if (!ok) return unwind();
             break;
+        }
         case Op::Integer: {
             std::uint32_t calls = 0;
             std::int32_t value = 0;
@@ -565,7 +565,10 @@ Handover Executor::run() {
                     ? IntegerAnswer::Declined
                     : operationAnswer(*code, code->operations[std::size_t(in.a)], value, calls);
             if (answer == IntegerAnswer::Declined) [[unlikely]] {
-                if (!pushSimpleSaved(k[in.b], in.c)) return unwind();
+                save();
+                const bool ok = pushSimple(k[in.b], in.c);
+                reload();
+                if (!ok) return unwind();
                 break;
             }
             r.callCount += calls;
